@@ -1,0 +1,67 @@
+// The browser component: a widget that loads the engine module at run time, hosts its view and
+// hands its navigations, pop-up requests, context menus and titles to the shell's handlers.
+#pragma once
+
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "engine/CefEvents.h"
+#include "sysutils/SysUtils.h"
+
+namespace shell {
+
+// The engine module lacks an entry point that the component needs.
+class ECefException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Process-wide settings, read when the engine is loaded on the first browser creation.
+extern TString EngineLibraryPath;  // default "libcef.so"
+extern TString EngineLocalesPath;
+
+// Receives every exception that an event handler lets out, so that none crosses into the engine.
+void SetCefExceptionHandler(std::function<void(std::exception_ptr)> handler);
+
+// Shuts the engine down and unloads the module; for the end of the process, after every view is
+// gone. Does nothing when the engine was never loaded.
+void CefShutdown();
+
+struct TChromiumOptions {
+  bool AcceleratedPaintingDisabled = false;
+  bool AcceleratedFiltersDisabled = false;
+  bool AcceleratedPluginsDisabled = false;
+};
+
+class TChromium : public QWidget {
+  Q_OBJECT
+ public:
+  // owner: the widget that destroys the view; the view fills its parent's layout slot.
+  explicit TChromium(QWidget* owner);
+  ~TChromium() override;
+
+  TChromiumOptions& Options() { return options_; }
+
+  // Loads the engine on first use and creates the view's browser, then loads the address: a URL,
+  // or an absolute file path that loads as its file:// address. Throws EOSError when the module
+  // cannot be loaded and ECefException when it lacks an entry point; without a browser the
+  // address is dropped.
+  void Navigate(const TString& url);
+
+  // The view's browser; null until it is created (and for good when the engine failed to load).
+  ICefBrowser* Browser() const;
+
+  TOnBeforeBrowse OnBeforeBrowse;
+  TOnBeforePopup OnBeforePopup;
+  TOnBeforeMenu OnBeforeMenu;
+  TOnTitleChange OnTitleChange;
+
+ private:
+  class TBrowser;
+  TChromiumOptions options_;
+  std::unique_ptr<TBrowser> browser_;
+};
+
+}  // namespace shell

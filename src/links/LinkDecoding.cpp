@@ -1,0 +1,1 @@
+#include "links/LinkDecoding.h"

@@ -1,0 +1,44 @@
+// Turning the URL text of a link into a local path and a fragment. All functions are pure: the
+// code page, the case mapping and the path style are parameters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+#include "sysutils/SysUtils.h"
+
+namespace shell {
+
+// A "%" that the end of the text cuts short.
+class EWebBrokerException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Undoes the percent-encoding of 8-bit text: "+" is a space, "%%" a "%", "%XX" the byte XX.
+// Reads up to the first NUL byte. Throws EWebBrokerException or EConvertError.
+std::string PercentDecode(std::string_view bytes);
+
+// True when the text has a byte of 0x80 or above and divides wholly into well-formed UTF-8
+// sequences (the three-byte forms of surrogates included).
+bool IsUtf8Text(std::string_view bytes);
+
+// Undoes the URL's percent-encoding and recovers UTF-8 text, through the given code page.
+TString DecodeLinkText(TStringView link, const ITextConversion& codePage);
+
+// True when the text begins with "file://", exactly so.
+bool IsFileLink(TStringView text);
+
+// The lower-case path text of a file link, without the scheme and, in the Windows style, without
+// the one "/" before the drive; in the POSIX style the "/" that starts an absolute path stays.
+TString StripFileScheme(TStringView text, const ITextConversion& caseMapping, TPathStyle style);
+
+// The characters after the last "#"; empty when there is none or it is the last character.
+TString ExtractAnchor(TStringView pathText);
+
+// The conversion to native separators: "/" becomes "\" in the Windows style, "\" becomes "/" in
+// the POSIX style. Nothing else changes: doubled separators stay, "." and ".." are not resolved.
+TString SlashesToBackslashes(TStringView text, TPathStyle style);
+
+}  // namespace shell

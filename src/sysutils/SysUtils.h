@@ -1,0 +1,76 @@
+// The shell's base types: UTF-16 strings, the exception hierarchy and message formatting.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shell {
+
+using TString = std::u16string;
+using TStringView = std::u16string_view;
+
+// UTF-8 <-> UTF-16 for the boundaries with the C and POSIX world (file names, argv, errno texts).
+// Ill-formed input becomes U+FFFD; nothing throws.
+TString Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(TStringView utf16);
+
+// Fills a format of %s (a TString argument), %d (an integer argument) and %% (a percent sign).
+// Arguments are taken in order; a directive without an argument stays as written.
+class TFormatArg {
+ public:
+  TFormatArg(TStringView text) : text_(text) {}
+  TFormatArg(const TString& text) : text_(text) {}
+  TFormatArg(const char16_t* text) : text_(text) {}
+  TFormatArg(long long number) : text_(Utf8ToUtf16(std::to_string(number))) {}
+  TFormatArg(int number) : TFormatArg(static_cast<long long>(number)) {}
+  TFormatArg(unsigned number) : TFormatArg(static_cast<long long>(number)) {}
+  TFormatArg(long number) : TFormatArg(static_cast<long long>(number)) {}
+  TFormatArg(unsigned long number) : TFormatArg(static_cast<long long>(number)) {}
+  const TString& Text() const { return text_; }
+
+ private:
+  TString text_;
+};
+
+TString Format(TStringView format, std::initializer_list<TFormatArg> args);
+
+// The base class of every error the shell raises or lets pass. Its message is UTF-16; an inner
+// exception, where one is given, is the cause that the standard error report prefers.
+class Exception : public std::exception {
+ public:
+  explicit Exception(TString message, std::shared_ptr<const Exception> inner = nullptr);
+  const TString& Message() const { return message_; }
+  const std::shared_ptr<const Exception>& InnerException() const { return inner_; }
+  const char* what() const noexcept override { return what_.c_str(); }
+
+ private:
+  TString message_;
+  std::shared_ptr<const Exception> inner_;
+  std::string what_;
+};
+
+// The silent abort: the standard error report shows nothing for it.
+class EAbort : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// An operating-system call failed; Code() is the system's error code.
+class EOSError : public Exception {
+ public:
+  EOSError(int code, TString message) : Exception(std::move(message)), code_(code) {}
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+}  // namespace shell
