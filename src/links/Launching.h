@@ -8,14 +8,16 @@
 
 namespace shell {
 
-// AppDir + "AutoPlay/Programs/TeskLauncher.exe" in the platform's path style.
+// AppDir + "AutoPlay\Programs\TeskLauncher.exe", with "/" in the POSIX style.
 TString LauncherPath(const IPlatform& platform);
 
-// Checks that the launcher and the target exist (each failure: "Не найден файл %s" with an empty
-// caption) and starts the launcher with the target's real path as its one argument.
+// Checks that a file (not a folder) exists at the launcher's path and at the target; each failure
+// shows "Не найден файл %s" with the path as tested and an empty caption, and stops. Otherwise
+// starts the launcher with the target's real path as its one argument; a failed start shows
+// nothing.
 void RunWithLauncher(IPlatform& platform, IUserDialogs& dialogs, const TString& target);
 
-// Starts the program argv[0] with argv; true when it was executed.
+// Starts the program argv[0] with argv, detached; true when it was executed.
 bool RunProcess(IPlatform& platform, const std::vector<TString>& argv, bool show);
 
 }  // namespace shell

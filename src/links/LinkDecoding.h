@@ -17,14 +17,18 @@ class EWebBrokerException : public Exception {
 };
 
 // Undoes the percent-encoding of 8-bit text: "+" is a space, "%%" a "%", "%XX" the byte XX.
-// Reads up to the first NUL byte. Throws EWebBrokerException or EConvertError.
-std::string PercentDecode(std::string_view bytes);
+// Reads up to the first NUL byte. Throws EWebBrokerException for a "%" cut short by the end and
+// EConvertError for a "%" followed by non-hexadecimal characters; codePage spells those
+// characters in the message. Positions in the messages are those of the "%", counted from 1.
+std::string PercentDecode(std::string_view bytes, const ITextConversion& codePage);
 
 // True when the text has a byte of 0x80 or above and divides wholly into well-formed UTF-8
 // sequences (the three-byte forms of surrogates included).
 bool IsUtf8Text(std::string_view bytes);
 
-// Undoes the URL's percent-encoding and recovers UTF-8 text, through the given code page.
+// Undoes the URL's percent-encoding and recovers UTF-8 text, through the given code page. When the
+// decoded bytes are taken as UTF-8, each three-byte form of a surrogate (ED A0 80 to ED BF BF)
+// becomes one U+FFFD, so the result never holds a lone surrogate.
 TString DecodeLinkText(TStringView link, const ITextConversion& codePage);
 
 // True when the text begins with "file://", exactly so.

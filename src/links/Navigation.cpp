@@ -1,1 +1,113 @@
 #include "links/Navigation.h"
+
+#include "links/Launching.h"
+#include "links/LinkDecoding.h"
+
+namespace shell {
+
+namespace {
+
+constexpr TStringView kOpenFailedFormat =
+    u"Возникла ошибка при открытии файла \"%s\":\n\r\n\r\n\r%s";
+constexpr TStringView kOpenFailedCaption = u"Не удалось открыть файл";
+
+// The extension of a path: from the last "." to the end, when no separator comes after that dot.
+// In the Windows style "\" and ":" (the drive's colon) end the search; in the POSIX style the
+// native separator "/" does, and ":" is an ordinary character of a file name.
+TStringView Extension(TStringView path, TPathStyle style) {
+  const TStringView stops = style == TPathStyle::Windows ? u".\\:" : u"./";
+  const size_t last = path.find_last_of(stops);
+  if (last == TStringView::npos || path[last] != u'.') return {};
+  return path.substr(last);
+}
+
+}  // namespace
+
+TString ShellErrorText(std::intptr_t code) {
+  switch (code) {
+    case 2:
+      return u"File not found";
+    case 3:
+      return u"Path not found";
+    case 5:
+      return u"Access denied";
+    case 8:
+      return u"Out of memory";
+    case 11:
+      return u"Invalid EXE file or error in EXE image";
+    case 26:
+      return u"A sharing violation occurred";
+    case 27:
+      return u"Incomplete or invalid file association";
+    case 28:
+      return u"DDE Time out";
+    case 29:
+      return u"DDE transaction failed";
+    case 30:
+      return u"DDE busy";
+    case 31:
+      return u"На компьютере не установлена программа для открытия файлов такого типа";
+    case 32:
+      return u"DLL not found";
+    default:
+      return u"Unknown error";
+  }
+}
+
+TLinkRouter::TLinkRouter(IPlatform& platform, IUserDialogs& dialogs, INavigationHost& host)
+    : platform_(platform), dialogs_(dialogs), host_(host) {}
+
+void TLinkRouter::ChromiumBeforeBrowse(void* /*sender*/, ICefBrowser* /*browser*/,
+                                       ICefFrame* /*frame*/, const ICefRequest& request,
+                                       TCefHandlerNavtype /*navType*/, bool /*isRedirect*/,
+                                       bool& Result) {
+  // A malformed escape leaves through here with Result as the component preset it.
+  if (ProcessLink(request.GetUrl())) Result = true;
+}
+
+bool TLinkRouter::ProcessLink(const TString& link) {
+  const TPathStyle style = platform_.PathStyle();
+  const TString decoded = DecodeLinkText(link, platform_.Text());
+  if (!IsFileLink(decoded)) return false;
+
+  const TString pathText = StripFileScheme(decoded, platform_.Text(), style);
+  const TString fragment = ExtractAnchor(pathText);
+  if (!fragment.empty()) {
+    // The fragment names a program relative to AppDir, whatever page the link points to.
+    if (!fragment.ends_with(u".exe")) return false;
+    RunWithLauncher(platform_, dialogs_,
+                    platform_.AppDir() + SlashesToBackslashes(fragment, style));
+    return true;
+  }
+
+  const TString path = SlashesToBackslashes(pathText, style);
+  const TStringView extension = Extension(path, style);
+  if (extension == u".html" || extension == u".htm") return false;
+  if (extension == u".exe") {
+    RunWithLauncher(platform_, dialogs_, path);
+    return true;
+  }
+  if (platform_.DirectoryExists(path)) {
+    platform_.ShellExecute(host_.OwnerWindow(), u"explore", path);
+    return true;
+  }
+  const std::intptr_t code = platform_.ShellExecute(host_.OwnerWindow(), u"open", path);
+  if (static_cast<std::uintptr_t>(code) <= 32)
+    dialogs_.ShowError(Format(kOpenFailedFormat, {path, ShellErrorText(code)}),
+                       TString(kOpenFailedCaption));
+  return true;
+}
+
+void TLinkRouter::ChromiumBeforePopup(void* /*sender*/, ICefBrowser* /*parentBrowser*/,
+                                      const TCefPopupFeatures& /*popupFeatures*/,
+                                      TCefWindowInfo& /*windowInfo*/, TString& url,
+                                      ICefClient*& /*client*/, bool& Result) {
+  // No pop-up window is ever made; the URL is taken as given, without decoding.
+  Result = true;
+  if (IsFileLink(url))
+    host_.Navigate(url);
+  else
+    platform_.ShellExecute(host_.OwnerWindow(), u"open", url);
+}
+
+}  // namespace shell

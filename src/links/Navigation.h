@@ -28,8 +28,8 @@ class TLinkRouter {
   TLinkRouter(IPlatform& platform, IUserDialogs& dialogs, INavigationHost& host);
 
   void ChromiumBeforeBrowse(void* sender, ICefBrowser* browser, ICefFrame* frame,
-                            const ICefRequest& request, TCefHandlerNavtype navType,
-                            bool isRedirect, bool& Result);
+                            const ICefRequest& request, TCefHandlerNavtype navType, bool isRedirect,
+                            bool& Result);
   // True when the shell has taken the link over and the browser must not navigate.
   bool ProcessLink(const TString& link);
   void ChromiumBeforePopup(void* sender, ICefBrowser* parentBrowser,

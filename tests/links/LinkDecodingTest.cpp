@@ -1,0 +1,235 @@
+#include "links/LinkDecoding.h"
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+#include "platform/posix/IconvText.h"
+
+namespace shell {
+namespace {
+
+const TIconvText& Cp1251() {
+  static const TIconvText text(1251);
+  return text;
+}
+const TIconvText& Cp1252() {
+  static const TIconvText text(1252);
+  return text;
+}
+
+TEST(PercentDecodeTest, DecodesEscapesPlusAndDoubledPercent) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", ""},
+      {"a+b", "a b"},
+      {"%41%4a%4A", "AJJ"},
+      {"%%", "%"},
+      {"100%%25", "100%25"},
+      {"%%%%", "%%"},
+      {"a%2Bb", "a+b"},      // an escaped plus stays a plus
+      {"%25%32%30", "%20"},  // decoded once, never twice
+      {"%e9%FF%00x", std::string_view("\xE9\xFF\0x", 4)},
+      {"\x80#?/\xFF", "\x80#?/\xFF"},
+      // Reading stops at the first NUL: what follows is neither decoded nor checked.
+      {std::string_view("ab\0%zz", 6), "ab"},
+      {std::string_view("a+\0+", 4), "a "},
+  };
+  for (const auto& [input, expected] : cases)
+    EXPECT_EQ(PercentDecode(input, Cp1252()), expected) << input;
+}
+
+struct TDecodeFailure {
+  std::u16string_view link;
+  bool cutShort;  // EWebBrokerException; else EConvertError
+  std::u16string_view message;
+};
+
+TEST(DecodeLinkTextTest, MalformedEscapesFailWithTheirPosition) {
+  const TDecodeFailure cases[] = {
+      {u"ab%", true, u"Error decoding URL style (%XX) encoded string at position 3"},
+      {u"ab%4", true, u"Error decoding URL style (%XX) encoded string at position 3"},
+      {u"%", true, u"Error decoding URL style (%XX) encoded string at position 1"},
+      {u"%%%", true, u"Error decoding URL style (%XX) encoded string at position 3"},
+      {u"x%%%", true, u"Error decoding URL style (%XX) encoded string at position 4"},
+      {u"%41%z", true, u"Error decoding URL style (%XX) encoded string at position 4"},
+      {u"ab%zz", false, u"Invalid URL encoded character (%zz) at position 3"},
+      {u"%x%", false, u"Invalid URL encoded character (%x%) at position 1"},
+      {u"%4g", false, u"Invalid URL encoded character (%4g) at position 1"},
+      {u"%g4", false, u"Invalid URL encoded character (%g4) at position 1"},
+      {u"%%%zz", false, u"Invalid URL encoded character (%zz) at position 3"},
+      {u"http://host/?q=%u041F", false, u"Invalid URL encoded character (%u0) at position 16"},
+      // A "+" before the escape is one byte like any other.
+      {u"a+b%+1", false, u"Invalid URL encoded character (%+1) at position 4"},
+  };
+  for (const auto& c : cases) {
+    const std::string link = Utf16ToUtf8(c.link);
+    try {
+      DecodeLinkText(c.link, Cp1252());
+      ADD_FAILURE() << link << " decoded without failure";
+    } catch (const Exception& e) {
+      EXPECT_EQ(Utf16ToUtf8(e.Message()), Utf16ToUtf8(c.message)) << link;
+      const std::type_info& expected =
+          c.cutShort ? typeid(EWebBrokerException) : typeid(EConvertError);
+      EXPECT_STREQ(typeid(e).name(), expected.name()) << link;
+    }
+  }
+}
+
+TEST(DecodeLinkTextTest, MessageShowsNonAsciiCharactersThroughTheCodePage) {
+  try {
+    DecodeLinkText(u"file:///C:/%й1", Cp1251());
+    FAIL() << "decoded without failure";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), u"Invalid URL encoded character (%й1) at position 12");
+  }
+}
+
+struct TDecodeCase {
+  int codePage;
+  std::u16string_view link;
+  std::u16string_view decoded;
+};
+
+TEST(DecodeLinkTextTest, RecoversUtf8AndKeepsOtherBytesInTheCodePage) {
+  const TDecodeCase cases[] = {
+      {1252, u"", u""},
+      {1252, u"file:///C:/My%20Dir/a+b.txt", u"file:///C:/My Dir/a b.txt"},
+      {1252, u"http://host/a%41%4a%4A%%", u"http://host/aAJJ%"},
+      {1251, u"file:///D:/%D0%9F%D0%B0%D0%BF%D0%BA%D0%B0/", u"file:///D:/Папка/"},
+      {1252, u"file:///D:/%D0%9F%D0%B0%D0%BF%D0%BA%D0%B0/", u"file:///D:/Папка/"},
+      // 0xE9 followed by ASCII is no UTF-8: it stays the code page's character.
+      {1251, u"file:///C:/caf%E9.txt", u"file:///C:/cafй.txt"},
+      {1252, u"file:///C:/caf%E9.txt", u"file:///C:/café.txt"},
+      // Characters the code page has survive unescaped; one it lacks becomes "?".
+      {1251, u"file:///C:/Папка/", u"file:///C:/Папка/"},
+      {1252, u"file:///C:/Папка/",
+       u"file:///C:/?????"
+       u"/"},
+      // One stray byte makes the whole text code-page text, escapes and all.
+      {1252, u"é%C3%A9", u"éÃ©"},
+      {1252, u"%C3%A9", u"é"},
+      // Four-byte UTF-8 gives a surrogate pair; a surrogate's own three-byte form gives U+FFFD.
+      {1252, u"%F0%9F%98%80", u"\U0001F600"},
+      {1252, u"a%ED%A0%80b", u"a\uFFFDb"},
+      {1252, u"%ED%A0%BD%ED%B8%80", u"\uFFFD\uFFFD"},
+      // Overlong forms are no UTF-8.
+      {1252, u"%C0%AF", u"À¯"},
+  };
+  for (const auto& c : cases) {
+    const TIconvText& text = c.codePage == 1251 ? Cp1251() : Cp1252();
+    EXPECT_EQ(Utf16ToUtf8(DecodeLinkText(c.link, text)), Utf16ToUtf8(c.decoded))
+        << Utf16ToUtf8(c.link) << " on " << c.codePage;
+  }
+}
+
+TEST(IsUtf8TextTest, AcceptsWellFormedTextWithAHighByteOnly) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"", false},
+      {"plain ascii", false},
+      {std::string_view("a\0b", 3), false},
+      {"\xC2\x80", true},
+      {"\xDF\xBF", true},
+      {"a\xC3\xA9z", true},
+      {std::string_view("\0\xC3\xA9", 3), true},  // a NUL is ASCII, not the end
+      {"\xE0\xA0\x80", true},
+      {"\xED\x9F\xBF", true},
+      {"\xED\xA0\x80", true},  // surrogate forms pass
+      {"\xED\xBF\xBF", true},
+      {"\xEF\xBF\xBF", true},
+      {"\xF0\x90\x80\x80", true},
+      {"\xF3\xBF\xBF\xBF", true},
+      {"\xF4\x8F\xBF\xBF", true},
+      {"\x80", false},
+      {"\xBF", false},
+      {"\xC0\x80", false},  // overlong
+      {"\xC1\xBF", false},
+      {"\xE0\x80\x80", false},
+      {"\xE0\x9F\xBF", false},
+      {"\xF0\x80\x80\x80", false},
+      {"\xF0\x8F\xBF\xBF", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xF5\x80\x80\x80", false},
+      {"\xF8\x88\x80\x80\x80", false},
+      {"\xFF", false},
+      {"\xC3", false},  // cut short by the end
+      {"\xE2\x82", false},
+      {"\xF0\x9F\x98", false},
+      {"\xC3\xA9\xE2\x82", false},
+      {"\xC3(", false},  // a continuation byte missing
+      {"\xE2\x82(", false},
+      {"\xC3\xA9\x80", false},  // a stray continuation byte after a good sequence
+  };
+  for (const auto& [bytes, expected] : cases) {
+    std::string hex;
+    for (unsigned char b : bytes) hex += " " + std::to_string(b);
+    EXPECT_EQ(IsUtf8Text(bytes), expected) << hex;
+  }
+}
+
+TEST(IsFileLinkTest, OnlyTheExactSchemeAtTheStartCounts) {
+  const std::pair<std::u16string_view, bool> cases[] = {
+      {u"file:///C:/a.txt", true},
+      {u"file://", true},
+      {u"file://server/share", true},
+      {u"FILE:///C:/a.txt", false},
+      {u"File:///C:/a.txt", false},
+      {u"http://host/?u=file:///C:/a.txt", false},
+      {u" file:///C:/a.txt", false},
+      {u"file:/C:/a.txt", false},
+      {u"file:", false},
+      {u"", false},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(IsFileLink(text), expected) << Utf16ToUtf8(text);
+}
+
+struct TStripCase {
+  TPathStyle style;
+  std::u16string_view link;
+  std::u16string_view path;
+};
+
+TEST(StripFileSchemeTest, LowerCasesAndDropsTheScheme) {
+  const TStripCase cases[] = {
+      {TPathStyle::Windows, u"file:///C:/Dir/Setup.EXE", u"c:/dir/setup.exe"},
+      {TPathStyle::Windows, u"file:///D:/ПАПКА/Ёж.txt", u"d:/папка/ёж.txt"},
+      {TPathStyle::Windows, u"file:////x", u"/x"},
+      {TPathStyle::Windows, u"file:///", u""},
+      {TPathStyle::Windows, u"file://", u""},
+      {TPathStyle::Windows, u"file://Server/Share/a.txt", u"server/share/a.txt"},
+      {TPathStyle::Windows, u"file:///C:/A.html#Programs/Setup.EXE",
+       u"c:/a.html#programs/setup.exe"},
+      {TPathStyle::Posix, u"file:///home/u/a.txt", u"/home/u/a.txt"},
+      {TPathStyle::Posix, u"file:///Media/CD/Setup.EXE", u"/media/cd/setup.exe"},
+      {TPathStyle::Posix, u"file:////x", u"//x"},
+      {TPathStyle::Posix, u"file:///", u"/"},
+      {TPathStyle::Posix, u"file://", u""},
+      {TPathStyle::Posix, u"file://Server/x", u"server/x"},
+      {TPathStyle::Posix, u"file:///C:/Dir/a.txt", u"/c:/dir/a.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf16ToUtf8(StripFileScheme(c.link, Cp1251(), c.style)), Utf16ToUtf8(c.path))
+        << Utf16ToUtf8(c.link) << (c.style == TPathStyle::Windows ? " (Windows)" : " (POSIX)");
+  }
+}
+
+TEST(ExtractAnchorTest, TakesTheTextAfterTheLastHash) {
+  const std::pair<std::u16string_view, std::u16string_view> cases[] = {
+      {u"c:/a.html#b#c", u"c"}, {u"c:/a.html#", u""},
+      {u"c:/a.html", u""},      {u"c:/a.html#programs/setup.exe", u"programs/setup.exe"},
+      {u"#top", u"top"},        {u"", u""},
+  };
+  for (const auto& [path, fragment] : cases)
+    EXPECT_EQ(ExtractAnchor(path), fragment) << Utf16ToUtf8(path);
+}
+
+TEST(SlashesToBackslashesTest, ConvertsSeparatorsOnlyInEachStyle) {
+  EXPECT_EQ(SlashesToBackslashes(u"c:/dir//a.exe", TPathStyle::Windows), u"c:\\dir\\\\a.exe");
+  EXPECT_EQ(SlashesToBackslashes(u"a/./b/../c\\d", TPathStyle::Windows), u"a\\.\\b\\..\\c\\d");
+  EXPECT_EQ(SlashesToBackslashes(u"programs\\setup.exe", TPathStyle::Posix), u"programs/setup.exe");
+  EXPECT_EQ(SlashesToBackslashes(u"/a//b/./c\\\\d", TPathStyle::Posix), u"/a//b/./c//d");
+  EXPECT_EQ(SlashesToBackslashes(u"", TPathStyle::Windows), u"");
+}
+
+}  // namespace
+}  // namespace shell
