@@ -1,0 +1,35 @@
+#include "app/Application.h"
+
+#include <QWidget>
+
+#include "app/ErrorReport.h"
+#include "app/MessageBoxes.h"
+
+namespace shell {
+
+TApplication::TApplication(int& argc, char** argv, TString title)
+    : QApplication(argc, argv), title_(std::move(title)) {}
+
+TApplication* Application() { return static_cast<TApplication*>(QCoreApplication::instance()); }
+
+void TApplication::HandleException(std::exception_ptr error) noexcept {
+  try {
+    const auto text = ErrorReportText(error);
+    if (!text) return;
+    ShowErrorBox(activeWindow(), QString::fromStdU16String(*text),
+                 QString::fromStdU16String(title_));
+  } catch (...) {
+    // Showing the report failed (out of memory, most likely): there is nobody left to tell.
+  }
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    HandleException(std::current_exception());
+    return true;
+  }
+}
+
+}  // namespace shell

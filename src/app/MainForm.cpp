@@ -1,0 +1,200 @@
+#include "app/MainForm.h"
+
+#include <unistd.h>
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QVBoxLayout>
+
+#include "app/Application.h"
+#include "app/IdleActionUpdates.h"
+#include "app/X11WindowName.h"
+#include "links/LinkDecoding.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kClientWidth = 974;
+constexpr int kClientHeight = 635;
+constexpr int kToolBarHeight = 41;
+constexpr QSize kButtonSize(97, 38);
+constexpr QSize kPictureSize(32, 32);
+
+}  // namespace
+
+TMainForm::TMainForm(IPlatform& platform)
+    : platform_(platform), dialogs_(this), router_(platform, dialogs_, *this) {
+  CreateDesignedComponents();
+  Application()->Guarded([this] { FormCreate(); });
+  idleUpdates_ = new TIdleActionUpdates(this, [this] {
+    if (isVisible() && isEnabled()) actPrevUpdate();
+  });
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateDesignedComponents() {
+  setObjectName("MainForm");
+  setWindowTitle("MainForm");
+  resize(kClientWidth, kClientHeight);
+  setWindowState(Qt::WindowMaximized);
+  setFont(QFont("Tahoma", 8));
+  setFocusPolicy(Qt::NoFocus);
+
+  ilToolBar = QIcon(":/toolbar/arrow-left.png");
+
+  actPrev = new QAction(ilToolBar, QString::fromUtf8("Вернуться"), this);
+  actPrev->setObjectName("actPrev");
+  actSaveAs = new QAction(QString::fromUtf8("Сохранить объект как..."), this);
+  actSaveAs->setObjectName("actSaveAs");
+  ActionList = {actPrev, actSaveAs};
+
+  tlbToolBar = new QToolBar("tlbToolBar", this);
+  tlbToolBar->setObjectName("tlbToolBar");
+  tlbToolBar->setFixedHeight(kToolBarHeight);
+  tlbToolBar->setMovable(false);
+  tlbToolBar->setFloatable(false);
+  tlbToolBar->setIconSize(kPictureSize);
+  tlbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  tlbToolBar->setContentsMargins(0, 0, 0, 0);
+  tlbToolBar->layout()->setContentsMargins(0, 0, 0, 0);
+  tlbToolBar->layout()->setSpacing(0);
+  // The gradient style: from the window colour at the top to a darker button face at the bottom.
+  QLinearGradient gradient(0, 0, 0, 1);
+  gradient.setCoordinateMode(QGradient::ObjectMode);
+  gradient.setColorAt(0, palette().color(QPalette::Window));
+  gradient.setColorAt(1, palette().color(QPalette::Button).darker(118));
+  QPalette toolbarPalette = tlbToolBar->palette();
+  toolbarPalette.setBrush(QPalette::Window, gradient);
+  tlbToolBar->setPalette(toolbarPalette);
+  tlbToolBar->setAutoFillBackground(true);
+
+  tlbToolBar->addAction(actPrev);
+  btnBack = qobject_cast<QToolButton*>(tlbToolBar->widgetForAction(actPrev));
+  btnBack->setObjectName("btnBack");
+  btnBack->setFixedSize(kButtonSize);
+  btnBack->setAutoRaise(true);
+  btnBack->setFocusPolicy(Qt::NoFocus);
+  btnBack->installEventFilter(this);  // no tooltip, and Esc reaches the window first
+  tlbToolBar->installEventFilter(this);
+
+  // A click runs the update first and goes back only when the action is then enabled.
+  connect(actPrev, &QAction::triggered, this, [this] {
+    Application()->Guarded([this] {
+      actPrevUpdate();
+      if (actPrev->isEnabled()) actPrevExecute();
+    });
+  });
+
+  pmChromeMenu = new QMenu(this);
+  pmChromeMenu->setObjectName("pmChromeMenu");
+  pmChromeMenu->addAction(actSaveAs);
+  N2 = actSaveAs;
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(tlbToolBar);
+}
+
+void TMainForm::FormCreate() { CreateChromium(); }
+
+void TMainForm::CreateChromium() {
+  const TString appDir = platform_.AppDir();
+  EngineLocalesPath = appDir + u"AutoPlay/CEF1Libs/locales";
+  EngineLibraryPath = appDir + u"AutoPlay/CEF1Libs/libcef.so";
+  Chromium = new TChromium(this);
+  Chromium->setObjectName("Chromium");
+  static_cast<QVBoxLayout*>(layout())->addWidget(Chromium, 1);  // fills what the toolbar leaves
+  Chromium->OnBeforeMenu = nullptr;
+  Chromium->OnBeforePopup = [this](void* sender, ICefBrowser* parentBrowser,
+                                   const TCefPopupFeatures& popupFeatures,
+                                   TCefWindowInfo& windowInfo, TString& url, ICefClient*& client,
+                                   bool& Result) {
+    router_.ChromiumBeforePopup(sender, parentBrowser, popupFeatures, windowInfo, url, client,
+                                Result);
+  };
+  Chromium->OnTitleChange = [this](void* sender, ICefBrowser* browser, const TString& title,
+                                   bool& Result) {
+    ChromiumTitleChange(sender, browser, title, Result);
+  };
+  Chromium->OnBeforeBrowse = [this](void* sender, ICefBrowser* browser, ICefFrame* frame,
+                                    const ICefRequest& request, TCefHandlerNavtype navType,
+                                    bool isRedirect, bool& Result) {
+    router_.ChromiumBeforeBrowse(sender, browser, frame, request, navType, isRedirect, Result);
+  };
+  Chromium->Options().AcceleratedPaintingDisabled = false;
+  Chromium->Options().AcceleratedFiltersDisabled = false;
+  Chromium->Options().AcceleratedPluginsDisabled = false;
+  Chromium->Navigate(appDir + u"Content/index.html");
+}
+
+void TMainForm::ChromiumTitleChange(void*, ICefBrowser*, const TString& title, bool&) {
+  SetExactWindowTitle(this, QString::fromStdU16String(title));
+}
+
+void TMainForm::actPrevUpdate() {
+  if (Chromium == nullptr || Chromium->Browser() == nullptr) {
+    actPrev->setEnabled(false);
+    return;
+  }
+  actPrev->setEnabled(Chromium->Browser()->CanGoBack());
+}
+
+void TMainForm::actPrevExecute() {
+  if (Chromium == nullptr || Chromium->Browser() == nullptr) return;
+  if (!Chromium->Browser()->CanGoBack()) return;
+  Chromium->Browser()->GoBack();
+}
+
+void TMainForm::FormKeyPress(char16_t& Key) {
+  if (Key == 27) close();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    char16_t key = 27;
+    FormKeyPress(key);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip && watched == btnBack) return true;
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    char16_t key = 27;
+    FormKeyPress(key);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TMainForm::event(QEvent* event) {
+  // Each activation gives the keyboard focus to the window itself, not to the page.
+  if (event->type() == QEvent::WindowActivate) setFocus(Qt::ActiveWindowFocusReason);
+  return QWidget::event(event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  event->accept();
+  EndProcess();
+}
+
+void TMainForm::EndProcess() {
+  hide();
+  delete Chromium;  // the view lets go of its browser
+  Chromium = nullptr;
+  CefShutdown();
+  _exit(0);
+}
+
+TWindowHandle TMainForm::OwnerWindow() const { return static_cast<TWindowHandle>(winId()); }
+
+void TMainForm::Navigate(const TString& url) {
+  if (Chromium != nullptr) Chromium->Navigate(url);
+}
+
+}  // namespace shell

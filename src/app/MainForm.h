@@ -1,0 +1,68 @@
+// The shell's one window: a toolbar with Back above the browser view. Its caption follows the
+// page title, Esc closes it while the window itself holds the focus, and closing it ends the
+// process.
+#pragma once
+
+#include <QAction>
+#include <QList>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+#include <memory>
+
+#include "app/QtUserDialogs.h"
+#include "engine/Chromium.h"
+#include "links/Navigation.h"
+#include "platform/Platform.h"
+
+namespace shell {
+
+class TIdleActionUpdates;
+
+class TMainForm : public QWidget, private INavigationHost {
+  Q_OBJECT
+ public:
+  explicit TMainForm(IPlatform& platform);
+  ~TMainForm() override;
+
+  // The designed components, in the order of the design.
+  QIcon ilToolBar;
+  QToolBar* tlbToolBar = nullptr;
+  QToolButton* btnBack = nullptr;
+  QList<QAction*> ActionList;
+  QAction* actPrev = nullptr;
+  QMenu* pmChromeMenu = nullptr;
+  QAction* actSaveAs = nullptr;
+  QAction* N2 = nullptr;
+  TChromium* Chromium = nullptr;
+
+  void FormCreate();
+  void CreateChromium();
+  void actPrevUpdate();
+  void actPrevExecute();
+
+  // Ends the process with exit code 0 after taking everything down in order; never returns.
+  [[noreturn]] void EndProcess();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateDesignedComponents();
+  void FormKeyPress(char16_t& Key);
+  void ChromiumTitleChange(void* sender, ICefBrowser* browser, const TString& title, bool& Result);
+
+  TWindowHandle OwnerWindow() const override;
+  void Navigate(const TString& url) override;
+
+  IPlatform& platform_;
+  TQtUserDialogs dialogs_;
+  TLinkRouter router_;
+  TIdleActionUpdates* idleUpdates_ = nullptr;
+};
+
+}  // namespace shell

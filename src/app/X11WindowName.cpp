@@ -1,0 +1,42 @@
+#include "app/X11WindowName.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace shell {
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name),
+      nullptr);
+  if (reply == nullptr) return XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply->atom;
+  free(reply);
+  return atom;
+}
+
+}  // namespace
+
+void SetExactWindowTitle(QWidget* window, const QString& title) {
+  window->setWindowTitle(title);
+  if (!title.isEmpty()) return;  // Qt passes a non-empty title on unchanged
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+  for (const char* property : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, property), utf8, 8,
+                        0, "");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      0, "");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME,
+                      XCB_ATOM_STRING, 8, 0, "");
+  xcb_flush(connection);
+}
+
+}  // namespace shell

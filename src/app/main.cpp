@@ -1,0 +1,42 @@
+// Program entry: the floating-point control word, the application object, the main window.
+#include <unistd.h>
+
+#include <QIcon>
+#include <climits>
+
+#include "app/Application.h"
+#include "app/ApplicationTitle.h"
+#include "app/FloatingPoint.h"
+#include "app/MainForm.h"
+#include "platform/posix/PosixPlatform.h"
+
+namespace {
+
+shell::TString ExecutablePath() {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return length > 0 ? shell::Utf8ToUtf16(std::string(buffer, length)) : shell::TString(u"autorun");
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  shell::SetFpuControlWord(shell::kShellFpuControlWord);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+  // Only the program's name reaches Qt and Chromium: the shell honours no command line.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  shell::TPosixPlatform platform;
+  shell::TApplication application(
+      qtArgc, qtArgv, shell::ApplicationTitleFromPath(ExecutablePath(), platform.Text()));
+  QIcon icon;
+  for (int size : {16, 32, 48}) icon.addFile(QString(":/icons/autorun-%1.png").arg(size));
+  application.setWindowIcon(icon);
+
+  shell::TMainForm form(platform);
+  form.setWindowIcon(icon);
+  form.showMaximized();
+  application.exec();
+  form.EndProcess();
+}

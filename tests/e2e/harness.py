@@ -1,0 +1,271 @@
+"""Runs the installed shell for real under Xvfb: a private copy of the distribution folder, a
+recorder as launcher and as the desktop's default application, real mouse and key events."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+import urllib.parse
+from pathlib import Path
+
+DIST = Path(os.environ.get("SHELL_DIST", Path(__file__).resolve().parents[2] / "dist"))
+SEND_CLOSE = os.environ.get("SEND_WINDOW_CLOSE", "send-window-close")
+TOOLBAR_HEIGHT = 41
+PATIENCE = 60.0  # seconds: an upper bound for waiting, never an expectation
+
+RECORDER = """#!/bin/sh
+# Writes the arguments it received, one a line, to a new file of the record folder.
+out="{record}/{kind}.$$.$(date +%s%N)"
+printf '%s\\n' "$@" > "$out.tmp" && mv "$out.tmp" "$out"
+"""
+
+
+def wait_for(predicate, what, timeout=PATIENCE, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"gave up waiting for {what}")
+        time.sleep(interval)
+
+
+def run(*args, check=True):
+    return subprocess.run(args, check=check, capture_output=True, text=True).stdout
+
+
+class Distribution:
+    """A copy of the installed distribution folder in a temporary folder of its own."""
+
+    def __init__(self, root: Path, pages: dict | None = None, launcher: bool = True,
+                 files: dict | None = None):
+        self.root = root / "dist"
+        shutil.copytree(DIST, self.root, symlinks=True)
+        for name, data in (files or {}).items():  # extra files, relative to the folder's root
+            path = self.root / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_bytes(data if isinstance(data, bytes) else data.encode())
+        self.records = root / "records"
+        self.records.mkdir()
+        launcher_path = self.root / "AutoPlay" / "Programs" / "TeskLauncher.exe"
+        if launcher:
+            launcher_path.write_text(RECORDER.format(record=self.records, kind="launcher"))
+            launcher_path.chmod(0o755)
+        else:
+            launcher_path.unlink()
+        if pages is not None:
+            content = self.root / "Content"
+            shutil.rmtree(content)
+            content.mkdir()
+            for name, text in pages.items():
+                path = content / name
+                path.parent.mkdir(parents=True, exist_ok=True)
+                if isinstance(text, bytes):
+                    path.write_bytes(text)
+                else:
+                    path.write_text(text, encoding="utf-8")
+        self.xdg = self._private_desktop(root / "xdg")
+
+    def _private_desktop(self, xdg: Path) -> dict:
+        """XDG folders of the test's own, with the recorder as the default application for text
+        files, folders and web addresses, so that nothing of the machine's desktop is touched."""
+        apps = xdg / "data" / "applications"
+        apps.mkdir(parents=True)
+        config = xdg / "config"
+        config.mkdir()
+        (xdg / "config-dirs").mkdir()
+        recorder = xdg / "open-recorder"
+        recorder.write_text(RECORDER.format(record=self.records, kind="open"))
+        recorder.chmod(0o755)
+        (apps / "recorder-files.desktop").write_text(
+            "[Desktop Entry]\nType=Application\nName=Recorder\n"
+            f"Exec={recorder} %f\nMimeType=text/plain;inode/directory;application/pdf;\n")
+        (apps / "recorder-urls.desktop").write_text(
+            "[Desktop Entry]\nType=Application\nName=Recorder\n"
+            f"Exec={recorder} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;"
+            "x-scheme-handler/mailto;\n")
+        (config / "mimeapps.list").write_text(
+            "[Default Applications]\n"
+            "text/plain=recorder-files.desktop\ninode/directory=recorder-files.desktop\n"
+            "application/pdf=recorder-files.desktop\n"
+            "x-scheme-handler/http=recorder-urls.desktop\n"
+            "x-scheme-handler/https=recorder-urls.desktop\n"
+            "x-scheme-handler/mailto=recorder-urls.desktop\n")
+        return {
+            "XDG_DATA_HOME": str(xdg / "data"),
+            "XDG_CONFIG_HOME": str(config),
+            "XDG_CONFIG_DIRS": str(xdg / "config-dirs"),
+            "XDG_DATA_DIRS": "/usr/share",
+            "XDG_CACHE_HOME": str(xdg / "cache"),
+            "HOME": str(xdg / "home"),
+        }
+
+    def recorded(self, kind: str) -> list[list[str]]:
+        files = sorted(self.records.glob(f"{kind}.*"), key=lambda p: p.stat().st_mtime_ns)
+        return [p.read_text().splitlines() for p in files if not p.name.endswith(".tmp")]
+
+
+class Shell:
+    """The shell's process and its windows."""
+
+    def __init__(self, dist: Distribution, wait_for_main: bool = True):
+        self.dist = dist
+        self.window = None
+        env = dict(os.environ)
+        env.update(dist.xdg)
+        Path(env["HOME"]).mkdir(parents=True, exist_ok=True)
+        if os.geteuid() == 0:
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        self.process = subprocess.Popen([str(dist.root / "autorun")], env=env,
+                                        cwd=str(dist.root), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE)
+        if wait_for_main:
+            self.wait_for_main_window()
+
+    def wait_for_main_window(self):
+        self.window = wait_for(self._main_window, "the main window")
+
+    def windows(self) -> list[str]:
+        out = run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                  check=False)
+        return [w for w in out.split()]
+
+    def _main_window(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"the shell ended early with {self.process.returncode}: "
+                                 f"{self.process.stderr.read().decode(errors='replace')}")
+        for window in self.windows():
+            # Without a window manager the maximised window keeps its designed client size.
+            if "Geometry: 974x635" in run("xdotool", "getwindowgeometry", window, check=False):
+                return window
+        return None
+
+    def name(self, window=None) -> str:
+        return window_name(window or self.window)
+
+    def wait_for_name(self, name: str):
+        wait_for(lambda: self.name() == name, f"the caption {name!r} (it is {self.name()!r})")
+
+    def dialogs(self) -> list[str]:
+        return [w for w in self.windows() if w != self.window]
+
+    def wait_for_dialog(self) -> str:
+        return wait_for(lambda: (self.dialogs() or [None])[0], "a message box")
+
+    def click(self, x: int, y: int, button: int = 1):
+        """Clicks at a point of the page, given in page coordinates below the toolbar."""
+        run("xdotool", "mousemove", "--window", self.window, str(x), str(y + TOOLBAR_HEIGHT),
+            "click", str(button))
+
+    def click_window(self, x: int, y: int, button: int = 1):
+        run("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", str(button))
+
+    def focus(self, window=None):
+        run("xdotool", "windowfocus", "--sync", window or self.window, check=False)
+
+    def key(self, key: str, window=None):
+        self.focus(window)
+        run("xdotool", "key", "--clearmodifiers", key)
+
+    def close_by_title_bar(self, window=None):
+        run(SEND_CLOSE, window or self.window)
+
+    def wait_for_exit(self) -> int:
+        try:
+            return self.process.wait(timeout=PATIENCE)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the shell did not end")
+
+    def alive(self) -> bool:
+        return self.process.poll() is None
+
+    def stop(self):
+        if self.alive():
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+        if self.process.stderr:
+            self.process.stderr.close()
+
+    def screenshot(self, path: Path):
+        run("import", "-window", "root", str(path))
+
+
+def window_property(window: str, name: str) -> str:
+    out = run("xprop", "-id", window, name, check=False)
+    return out.split("=", 1)[1].strip() if "=" in out else ""
+
+
+def window_name(window: str) -> str:
+    """The window's _NET_WM_NAME exactly, as the taskbar and task switcher show it."""
+    out = run("xprop", "-id", window, "-notype", "_NET_WM_NAME", check=False)
+    if "=" not in out:
+        return ""
+    value = out.split("=", 1)[1].strip()
+    if value.startswith('"') and value.endswith('"'):
+        value = value[1:-1]
+    return value.encode("latin-1", "backslashreplace").decode("unicode_escape").encode(
+        "latin-1").decode("utf-8") if "\\" in value else value
+
+
+def file_url(path: Path) -> str:
+    return "file://" + urllib.parse.quote(str(path))
+
+
+class WebServer:
+    """Serves a folder of pages on 127.0.0.1 for the length of a test."""
+
+    def __init__(self, root: Path, pages: dict):
+        import functools
+        import http.server
+        import threading
+        root.mkdir(parents=True, exist_ok=True)
+        for name, text in pages.items():
+            (root / name).write_text(text, encoding="utf-8")
+        handler = functools.partial(QuietHandler, directory=str(root))
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def _quiet_handler():
+    import http.server
+
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+    return Handler
+
+
+QuietHandler = _quiet_handler()
+
+
+class ShellTestCase(unittest.TestCase):
+    """Each test gets its own distribution copy; the shell is stopped at the end whatever
+    happens."""
+
+    def setUp(self):
+        self.tmp = Path(tempfile.mkdtemp(prefix="shell-e2e-"))
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+
+    def serve(self, pages: dict) -> WebServer:
+        server = WebServer(self.tmp / "web", pages)
+        self.addCleanup(server.close)
+        return server
+
+    def start(self, pages=None, launcher=True, files=None, prepare=None,
+              wait_for_main=True) -> Shell:
+        self.dist = Distribution(self.tmp, pages, launcher, files)
+        if prepare:
+            prepare(self.dist)
+        shell = Shell(self.dist, wait_for_main)
+        self.addCleanup(shell.stop)
+        return shell

@@ -1,0 +1,155 @@
+"""The main window of the real shell: its start, its caption, Esc and the ways of closing it, and
+what it does when the engine or the start page is missing."""
+
+import os
+import shutil
+import subprocess
+import time
+import unittest
+
+from harness import ShellTestCase, run, wait_for, window_name
+from pages import block_position, page
+
+# Counts the page loads of this tab in its session storage and shows the count in the title.
+COUNTING_SCRIPT = """
+const loads = Number(sessionStorage.getItem('loads') || 0) + 1;
+sessionStorage.setItem('loads', loads);
+document.title = 'loads ' + loads;
+"""
+
+
+def clipboard_text() -> str:
+    return run("xclip", "-o", "-selection", "clipboard", check=False)
+
+
+class StartTest(ShellTestCase):
+    def test_sample_content_shows_its_start_page(self):
+        shell = self.start()
+        shell.wait_for_name("Демонстрационный диск")
+        self.assertEqual(shell.dialogs(), [])
+        shell.screenshot(self.tmp / "start.png")
+
+    def test_exactly_one_page_is_requested_at_start(self):
+        shell = self.start({"index.html": page(None, [], script=COUNTING_SCRIPT)})
+        shell.wait_for_name("loads 1")
+        time.sleep(2)  # a second request, had there been one, would have shown by now
+        self.assertEqual(shell.name(), "loads 1")
+        self.assertEqual(shell.dialogs(), [])
+
+    def test_caption_follows_every_title_exactly(self):
+        shell = self.start({"index.html": page("  Первая страница  ", ['href="empty.html"']),
+                            "empty.html": page(None, ['href="index.html"'])})
+        shell.wait_for_name("  Первая страница  ")
+        shell.click(*block_position(0))
+        wait_for(lambda: shell.name() == "", "an empty caption for a page without a title")
+        shell.click(*block_position(0))
+        shell.wait_for_name("  Первая страница  ")
+
+    def test_no_start_page_shows_no_message(self):
+        shell = self.start({"other.html": page("other", [])})
+        time.sleep(3)
+        self.assertTrue(shell.alive())
+        self.assertEqual(shell.dialogs(), [])
+
+
+class ClosingTest(ShellTestCase):
+    def start_page(self):
+        shell = self.start({"index.html": page("start", ['href="page2.html"']),
+                            "page2.html": page("two", [])})
+        shell.wait_for_name("start")
+        return shell
+
+    def test_esc_closes_the_window_while_the_window_has_the_focus(self):
+        shell = self.start_page()
+        shell.key("Escape")
+        self.assertEqual(shell.wait_for_exit(), 0)
+
+    def test_esc_stays_in_the_page_after_a_click_into_it(self):
+        shell = self.start_page()
+        shell.click(700, 400)  # the page's background
+        shell.key("Escape", window=None)
+        time.sleep(1.5)
+        self.assertTrue(shell.alive())
+        shell.close_by_title_bar()
+        self.assertEqual(shell.wait_for_exit(), 0)
+
+    def test_title_bar_close_ends_the_process_with_zero(self):
+        shell = self.start_page()
+        shell.close_by_title_bar()
+        self.assertEqual(shell.wait_for_exit(), 0)
+        self.assertEqual(shell.process.stderr.read().decode(errors="replace").count("Segmentation"), 0)
+
+    def test_alt_f4_under_a_window_manager(self):
+        wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        self.addCleanup(wm.wait)
+        self.addCleanup(wm.terminate)
+        time.sleep(1)
+        shell = self.start_page()
+        shell.key("alt+F4")
+        self.assertEqual(shell.wait_for_exit(), 0)
+
+
+class FailureTest(ShellTestCase):
+    def test_missing_launcher_shows_the_message_and_keeps_the_page(self):
+        shell = self.start({"index.html": page("start", ['href="index.html#Programs/Setup.exe"'])},
+                           launcher=False, files={"Programs/Setup.exe": b"x"})
+        shell.wait_for_name("start")
+        shell.click(*block_position(0))
+        box = shell.wait_for_dialog()
+        self.assertEqual(window_name(box), "")
+        shell.key("ctrl+c", window=box)
+        wait_for(lambda: "Не найден файл" in clipboard_text(), "the message text")
+        self.assertIn(str(self.dist.root / "AutoPlay" / "Programs" / "TeskLauncher.exe"),
+                      clipboard_text())
+        shell.key("Return", window=box)
+        wait_for(lambda: shell.dialogs() == [], "the message box to close")
+        self.assertEqual(shell.name(), "start")
+        self.assertTrue(shell.alive())
+
+    def test_malformed_escape_gives_the_error_report_and_the_shell_goes_on(self):
+        shell = self.start({"index.html": page("start", ['href="page%zz.html"']),
+                            "two.html": page("two", [])})
+        shell.wait_for_name("start")
+        shell.click(*block_position(0))
+        box = shell.wait_for_dialog()
+        self.assertEqual(window_name(box), "Autorun")
+        shell.key("ctrl+c", window=box)
+        wait_for(lambda: "Invalid URL encoded character (%zz) at position" in clipboard_text(),
+                 "the report's text")
+        shell.key("Return", window=box)
+        wait_for(lambda: shell.dialogs() == [], "the report to close")
+        self.assertTrue(shell.alive())
+
+    def run_without_engine(self, prepare):
+        """Starts a shell whose engine cannot be used; gives the text of its one error box."""
+        # The box comes up while the window is being created, before the window is shown.
+        shell = self.start({"index.html": page("start", [])}, prepare=prepare,
+                           wait_for_main=False)
+        box = wait_for(lambda: (shell.windows() or [None])[0], "the error box")
+        self.assertEqual(window_name(box), "Autorun")
+        shell.key("ctrl+c", window=box)
+        text = wait_for(lambda: "---" in clipboard_text() and clipboard_text(), "the box's text")
+        shell.key("Return", window=box)
+        shell.wait_for_main_window()
+        self.assertEqual(shell.name(), "MainForm")
+        self.assertEqual(shell.dialogs(), [])
+        shell.close_by_title_bar()
+        self.assertEqual(shell.wait_for_exit(), 0)
+        return text
+
+    def test_no_engine_library(self):
+        text = self.run_without_engine(
+            lambda dist: (dist.root / "AutoPlay" / "CEF1Libs" / "libcef.so").unlink())
+        self.assertIn("System Error.  Code: 2.", text)
+        self.assertIn("No such file or directory.", text)
+
+    def test_module_without_entry_points(self):
+        def replace(dist):
+            shutil.copy(os.environ["EMPTY_MODULE"], dist.root / "AutoPlay" / "CEF1Libs" / "libcef.so")
+        text = self.run_without_engine(replace)
+        self.assertIn("Invalid CEF Library version.", text)
+
+
+if __name__ == "__main__":
+    unittest.main()
