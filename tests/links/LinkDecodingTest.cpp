@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <typeinfo>
 
 #include "platform/posix/IconvText.h"
@@ -9,13 +10,15 @@
 namespace shell {
 namespace {
 
+const TIconvText& CodePage(int codePage) {
+  static std::map<int, TIconvText> texts;
+  return texts.try_emplace(codePage, codePage).first->second;
+}
 const TIconvText& Cp1251() {
-  static const TIconvText text(1251);
-  return text;
+  return CodePage(1251);
 }
 const TIconvText& Cp1252() {
-  static const TIconvText text(1252);
-  return text;
+  return CodePage(1252);
 }
 
 TEST(PercentDecodeTest, DecodesEscapesPlusAndDoubledPercent) {
@@ -114,10 +117,12 @@ TEST(DecodeLinkTextTest, RecoversUtf8AndKeepsOtherBytesInTheCodePage) {
       {1252, u"%ED%A0%BD%ED%B8%80", u"\uFFFD\uFFFD"},
       // Overlong forms are no UTF-8.
       {1252, u"%C0%AF", u"À¯"},
+      // On a double-byte code page the bytes tried as UTF-8 are those of the converted text: the
+      // lead byte 9F that the end cuts short has become "?", so D0 9F is not read as "П".
+      {932, u"a%D0%9F", u"aﾐ?"},
   };
   for (const auto& c : cases) {
-    const TIconvText& text = c.codePage == 1251 ? Cp1251() : Cp1252();
-    EXPECT_EQ(Utf16ToUtf8(DecodeLinkText(c.link, text)), Utf16ToUtf8(c.decoded))
+    EXPECT_EQ(Utf16ToUtf8(DecodeLinkText(c.link, CodePage(c.codePage))), Utf16ToUtf8(c.decoded))
         << Utf16ToUtf8(c.link) << " on " << c.codePage;
   }
 }

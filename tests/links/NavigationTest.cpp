@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRouteCase{"PageInDottedFolder", W, u"file:///C:/My.Docs/page.html", {}, {}, 42, false, {}},
         TRouteCase{"AnchorPart2", W, u"file:///C:/Content/page.html#part2", {}, {}, 42, false, {}},
         TRouteCase{"AnchorTop", W, u"file:///C:/Content/page.html#top", {}, {}, 42, false, {}},
+        TRouteCase{"AnchorNamedExe", W, u"file:///C:/Content/page.html#exe", {}, {}, 42, false, {}},
         TRouteCase{"FragmentNamesProgram",
                    W,
                    u"file:///C:/Content/index.html#Programs/Setup.exe",
