@@ -1,0 +1,51 @@
+// Run-time loading of the engine module: once per process, on the first browser creation, from
+// EngineLibraryPath; unloaded by CefShutdown.
+#pragma once
+
+#include "engine/CefModuleApi.h"
+#include "sysutils/SysUtils.h"
+
+namespace shell {
+
+struct TEngineEntryPoints {
+  CefModuleInterfaceVersionFn InterfaceVersion = nullptr;
+  CefModuleInitializeFn Initialize = nullptr;
+  CefModuleCreateViewFn CreateView = nullptr;
+  CefModuleViewWidgetFn ViewWidget = nullptr;
+  CefModuleNavigateFn Navigate = nullptr;
+  CefModuleCanGoBackFn CanGoBack = nullptr;
+  CefModuleGoBackFn GoBack = nullptr;
+  CefModuleDestroyViewFn DestroyView = nullptr;
+  CefModuleShutdownFn Shutdown = nullptr;
+};
+
+// The text of a failed load as the system would give it: the error code and its message.
+struct TLoadFailure {
+  int Code;
+  TString Text;
+};
+
+// Works out the system error code for a dlopen of path that failed with dlerror's text: the
+// file's own errno when it cannot be opened, ENOENT when the search found no such library,
+// ELIBACC when a library it needs is missing, ENOEXEC for anything that is not a loadable module.
+TLoadFailure ClassifyLoadFailure(const std::string& path, const std::string& dlerrorText);
+
+// Loads and initialises the engine module if it is not loaded yet. Throws EOSError when the
+// library cannot be loaded and ECefException when it lacks an entry point or has another
+// interface version (nothing stays loaded then; a later call tries again).
+const TEngineEntryPoints& LoadEngineModule();
+
+// The entry points while the module is loaded, else null.
+const TEngineEntryPoints* LoadedEngineModule();
+
+// Called with every view the component creates and destroys, so that CefShutdown can let go of
+// views that are still alive.
+class IEngineViewOwner {
+ public:
+  virtual ~IEngineViewOwner() = default;
+  virtual void EngineShutDown() = 0;
+};
+void RegisterEngineView(IEngineViewOwner* owner);
+void UnregisterEngineView(IEngineViewOwner* owner);
+
+}  // namespace shell

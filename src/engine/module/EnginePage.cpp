@@ -1,0 +1,96 @@
+#include "engine/module/EnginePage.h"
+
+#include <QPointer>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
+
+namespace shell::engine {
+
+namespace {
+
+CefModuleNavtype ToNavtype(QWebEnginePage::NavigationType type) {
+  switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+      return CEFMODULE_NAV_LINK_CLICKED;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+      return CEFMODULE_NAV_FORM_SUBMITTED;
+    case QWebEnginePage::NavigationTypeBackForward:
+      return CEFMODULE_NAV_BACK_FORWARD;
+    case QWebEnginePage::NavigationTypeReload:
+      return CEFMODULE_NAV_RELOAD;
+    default:  // typed addresses, scripts and redirects
+      return CEFMODULE_NAV_OTHER;
+  }
+}
+
+QString ComponentUrl(const QUrl& url) {
+  return url.toString(QUrl::FullyEncoded);
+}
+
+}  // namespace
+
+TEnginePage::TEnginePage(QWebEngineProfile* profile, TViewEvents& events, QObject* parent)
+    : QWebEnginePage(profile, parent), events_(events) {
+  connect(this, &QWebEnginePage::newWindowRequested, this, &TEnginePage::OnNewWindowRequested);
+  connect(this, &QWebEnginePage::titleChanged, this, &TEnginePage::OnTitleChanged);
+}
+
+bool TEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  const bool cancel = events_.BeforeBrowse(ComponentUrl(url), isMainFrame, ToNavtype(type),
+                                           type == NavigationTypeRedirect);
+  return !cancel;
+}
+
+QWebEnginePage* TEnginePage::createWindow(WebWindowType) {
+  return nullptr;
+}
+
+void TEnginePage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
+  const QString url = ComponentUrl(request.requestedUrl());
+  const QRect geometry = request.requestedGeometry();
+  CefModulePopup popup{};
+  popup.Url = ToModuleString(url);
+  popup.X = geometry.x();
+  popup.Y = geometry.y();
+  popup.Width = geometry.width();
+  popup.Height = geometry.height();
+  popup.GeometrySet = geometry.isValid() ? 1 : 0;
+  popup.Dialog = request.destination() == QWebEngineNewWindowRequest::InNewDialog ? 1 : 0;
+  popup.UserInitiated = request.isUserInitiated() ? 1 : 0;
+  // Whatever the component answers, no window is opened: the request is never taken up.
+  events_.BeforePopup(popup);
+}
+
+std::optional<QString> TEnginePage::SameDocumentFragment(const QString& href) const {
+  const QUrl target(href, QUrl::StrictMode);
+  const QUrl current = url();
+  if (!target.isValid() || !target.hasFragment() || target.scheme() != current.scheme() ||
+      target.adjusted(QUrl::RemoveFragment) != current.adjusted(QUrl::RemoveFragment)) {
+    return std::nullopt;
+  }
+  return ComponentUrl(target);
+}
+
+bool TEnginePage::AllowFragmentNavigation(const QString& href) {
+  const std::optional<QString> url = SameDocumentFragment(href);
+  if (!url) return false;
+  return !events_.BeforeBrowse(*url, true, CEFMODULE_NAV_LINK_CLICKED, false);
+}
+
+void TEnginePage::OnTitleChanged() {
+  // Chromium puts a title made from the address in place of a missing one; the document's own
+  // title is read from it instead, in the world of the module's own scripts.
+  QPointer<TEnginePage> self(this);
+  runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
+                [self](const QVariant& title) {
+                  if (self) self->ReportTitle(title.toString());
+                });
+}
+
+void TEnginePage::ReportTitle(const QString& title) {
+  if (reportedTitle_ == title) return;
+  reportedTitle_ = title;
+  events_.TitleChange(title);
+}
+
+}  // namespace shell::engine

@@ -1,0 +1,164 @@
+#include "engine/module/EngineView.h"
+
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include "engine/module/EnginePage.h"
+#include "engine/module/FragmentBridge.h"
+
+namespace shell::engine {
+
+namespace {
+
+// The menu type bits of the component's menu information.
+enum : int {
+  kMenuPage = 0x1,
+  kMenuFrame = 0x2,
+  kMenuSelection = 0x4,
+  kMenuLink = 0x8,
+  kMenuImage = 0x10,
+  kMenuEditable = 0x20,
+  kMenuMisspelledWord = 0x40,
+  kMenuVideo = 0x80,
+  kMenuAudio = 0x100,
+};
+
+// The page address as the component's handlers see it: a URL, or an absolute file path.
+QUrl AddressUrl(const QString& address) {
+  if (address.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(address);
+  return QUrl(address);
+}
+
+}  // namespace
+
+TEngineView::TEngineView(TViewEvents& events, QWidget* parent)
+    : QWebEngineView(parent), events_(events) {
+  ClaimClickFocus(this);
+}
+
+void TEngineView::ClaimClickFocus(QWidget* widget) {
+  // The window keeps the keyboard focus (and with it Esc) until the user clicks into the page.
+  widget->setFocusPolicy(Qt::ClickFocus);
+  widget->removeEventFilter(this);
+  widget->installEventFilter(this);
+}
+
+void TEngineView::childEvent(QChildEvent* event) {
+  QWebEngineView::childEvent(event);
+  if (event->type() == QEvent::ChildPolished && event->child()->isWidgetType()) {
+    ClaimClickFocus(static_cast<QWidget*>(event->child()));
+  }
+}
+
+bool TEngineView::eventFilter(QObject* watched, QEvent* event) {
+  // The render widget sets its own policy when it is made and shown; it is set back each time.
+  if (event->type() == QEvent::Show || event->type() == QEvent::Polish) {
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->focusPolicy() != Qt::ClickFocus) widget->setFocusPolicy(Qt::ClickFocus);
+  }
+  return QWebEngineView::eventFilter(watched, event);
+}
+
+void TEngineView::contextMenuEvent(QContextMenuEvent* event) {
+  QWebEngineContextMenuRequest* request = lastContextMenuRequest();
+  if (!request) return;
+  const QPoint screen = mapToGlobal(request->position());
+  const QString link = request->linkUrl().toString(QUrl::FullyEncoded);
+  const bool image = request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage;
+  const QString imageUrl = image ? request->mediaUrl().toString(QUrl::FullyEncoded) : QString();
+  const QString pageUrl = page()->url().toString(QUrl::FullyEncoded);
+  const QString selection = request->selectedText();
+  const QString misspelled = request->misspelledWord();
+
+  CefModuleMenu menu{};
+  menu.TypeFlags = kMenuPage | kMenuFrame;
+  if (!link.isEmpty()) menu.TypeFlags |= kMenuLink;
+  if (image) menu.TypeFlags |= kMenuImage;
+  if (!selection.isEmpty()) menu.TypeFlags |= kMenuSelection;
+  if (request->isContentEditable()) menu.TypeFlags |= kMenuEditable;
+  if (!misspelled.isEmpty()) menu.TypeFlags |= kMenuMisspelledWord;
+  if (request->mediaType() == QWebEngineContextMenuRequest::MediaTypeVideo)
+    menu.TypeFlags |= kMenuVideo;
+  if (request->mediaType() == QWebEngineContextMenuRequest::MediaTypeAudio)
+    menu.TypeFlags |= kMenuAudio;
+  menu.EditFlags = static_cast<int>(request->editFlags());
+  menu.ScreenX = screen.x();
+  menu.ScreenY = screen.y();
+  menu.LinkUrl = ToModuleString(link);
+  menu.ImageUrl = ToModuleString(imageUrl);
+  menu.PageUrl = ToModuleString(pageUrl);
+  menu.FrameUrl = ToModuleString(pageUrl);
+  menu.SelectionText = ToModuleString(selection);
+  menu.MisspelledWord = ToModuleString(misspelled);
+
+  QPointer<TEngineView> self(this);
+  const bool handled = events_.BeforeMenu(menu);
+  if (handled || !self) return;
+  QMenu* standard = createStandardContextMenu();
+  standard->setAttribute(Qt::WA_DeleteOnClose, true);
+  standard->popup(event->globalPos());
+}
+
+QWebEngineView* TEngineView::createWindow(QWebEnginePage::WebWindowType) {
+  return nullptr;
+}
+
+TModuleView::TModuleView(QWidget* parent, QWebEngineProfile* profile,
+                         const CefModuleCallbacks& callbacks)
+    : QWidget(parent), events_(callbacks) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  view_ = new TEngineView(events_, this);
+  page_ = new TEnginePage(profile, events_, this);
+  page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+  new TFragmentBridge(*page_);
+  view_->setPage(page_);
+  layout->addWidget(view_);
+}
+
+TModuleView::~TModuleView() {
+  events_.Disconnect();
+  delete page_;
+  delete view_;
+}
+
+void TModuleView::Navigate(const QString& address) {
+  page_->load(AddressUrl(address));
+}
+
+bool TModuleView::CanGoBack() const {
+  return page_->history()->canGoBack();
+}
+
+void TModuleView::GoBack() {
+  page_->triggerAction(QWebEnginePage::Back);
+}
+
+void TModuleView::Destroy() {
+  events_.Disconnect();
+  if (events_.InCallback()) {
+    hide();
+    deleteLater();
+  } else {
+    delete this;
+  }
+}
+
+void TModuleView::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+}
+
+void TModuleView::keyReleaseEvent(QKeyEvent* event) {
+  event->accept();
+}
+
+}  // namespace shell::engine

@@ -1,0 +1,55 @@
+// One browser view of the module: a host widget (the one the component lays out) holding the
+// QWebEngineView with its page, link script and events.
+#pragma once
+
+#include <QWebEngineView>
+#include <QWidget>
+
+#include "engine/module/ViewEvents.h"
+
+namespace shell::engine {
+
+class TEnginePage;
+
+// Asks the component before the engine's own context menu opens.
+class TEngineView : public QWebEngineView {
+  Q_OBJECT
+ public:
+  TEngineView(TViewEvents& events, QWidget* parent);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  QWebEngineView* createWindow(QWebEnginePage::WebWindowType type) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void childEvent(QChildEvent* event) override;
+
+ private:
+  void ClaimClickFocus(QWidget* widget);
+  TViewEvents& events_;
+};
+
+class TModuleView : public QWidget {
+  Q_OBJECT
+ public:
+  TModuleView(QWidget* parent, QWebEngineProfile* profile, const CefModuleCallbacks& callbacks);
+  ~TModuleView() override;
+
+  void Navigate(const QString& address);
+  bool CanGoBack() const;
+  void GoBack();
+  // Deletes the view now, or, from inside one of its own events, once that event has returned.
+  void Destroy();
+
+ protected:
+  // Keys that the page leaves unhandled come back here; they end here and do not reach the
+  // window, which would otherwise act on them (Esc closes the main window).
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  TViewEvents events_;
+  TEngineView* view_;
+  TEnginePage* page_;
+};
+
+}  // namespace shell::engine

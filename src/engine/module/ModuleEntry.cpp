@@ -1,0 +1,114 @@
+// The module's C entry points (see CefModuleApi.h).
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <vector>
+
+#include "engine/CefModuleApi.h"
+#include "engine/module/EngineView.h"
+
+namespace {
+
+using shell::engine::TModuleView;
+
+struct TModuleState {
+  bool initialized = false;
+  QWebEngineProfile* ownProfile = nullptr;   // only when the default profile keeps data on disk
+  std::vector<QPointer<TModuleView>> views;  // also those whose deletion is deferred
+};
+
+TModuleState& State() {
+  static TModuleState state;
+  return state;
+}
+
+QString FromModuleString(CefModuleString text) {
+  return QString::fromUtf16(text.Str, static_cast<qsizetype>(text.Length));
+}
+
+// Qt WebEngine lives until the application object is destroyed (its threads and clean-up hooks
+// belong to it), so its libraries stay mapped when the component unloads this module.
+void PinLibraryOf(const void* symbol) {
+  Dl_info info{};
+  if (dladdr(symbol, &info) != 0 && info.dli_fname != nullptr) {
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+}
+
+// Nothing is stored: the views run on an off-the-record profile (Qt's default profile is one).
+QWebEngineProfile* Profile() {
+  TModuleState& state = State();
+  QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+  if (profile->isOffTheRecord()) return profile;
+  if (!state.ownProfile) state.ownProfile = new QWebEngineProfile();
+  return state.ownProfile;
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) int cefmodule_interface_version(void) {
+  return CEFMODULE_INTERFACE_VERSION;
+}
+
+__attribute__((visibility("default"))) int cefmodule_initialize(CefModuleString localesPath) {
+  TModuleState& state = State();
+  if (state.initialized) return 0;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 1;
+  PinLibraryOf(reinterpret_cast<const void*>(&QWebEngineProfile::staticMetaObject));
+  PinLibraryOf(reinterpret_cast<const void*>(&QWebEngineView::staticMetaObject));
+  PinLibraryOf(reinterpret_cast<const void*>(&QWebChannel::staticMetaObject));
+  // Read by Qt WebEngine when it starts, which is when the first view is made.
+  if (localesPath.Length > 0) {
+    qputenv("QTWEBENGINE_LOCALES_PATH", FromModuleString(localesPath).toLocal8Bit());
+  }
+  state.initialized = true;
+  return 0;
+}
+
+__attribute__((visibility("default"))) CefModuleView* cefmodule_create_view(
+    void* parent, const CefModuleCallbacks* callbacks) {
+  TModuleState& state = State();
+  if (!state.initialized || parent == nullptr || callbacks == nullptr) return nullptr;
+  auto* view = new TModuleView(static_cast<QWidget*>(parent), Profile(), *callbacks);
+  std::erase_if(state.views, [](const QPointer<TModuleView>& v) { return v.isNull(); });
+  state.views.emplace_back(view);
+  return reinterpret_cast<CefModuleView*>(view);
+}
+
+__attribute__((visibility("default"))) void* cefmodule_view_widget(CefModuleView* view) {
+  return static_cast<QWidget*>(reinterpret_cast<TModuleView*>(view));
+}
+
+__attribute__((visibility("default"))) void cefmodule_navigate(CefModuleView* view,
+                                                               CefModuleString address) {
+  reinterpret_cast<TModuleView*>(view)->Navigate(FromModuleString(address));
+}
+
+__attribute__((visibility("default"))) int cefmodule_can_go_back(CefModuleView* view) {
+  return reinterpret_cast<TModuleView*>(view)->CanGoBack() ? 1 : 0;
+}
+
+__attribute__((visibility("default"))) void cefmodule_go_back(CefModuleView* view) {
+  reinterpret_cast<TModuleView*>(view)->GoBack();
+}
+
+__attribute__((visibility("default"))) void cefmodule_destroy_view(CefModuleView* view) {
+  if (view != nullptr) reinterpret_cast<TModuleView*>(view)->Destroy();
+}
+
+__attribute__((visibility("default"))) void cefmodule_shutdown(void) {
+  TModuleState& state = State();
+  std::vector<QPointer<TModuleView>> views;
+  views.swap(state.views);
+  for (const QPointer<TModuleView>& view : views) delete view.data();
+  delete state.ownProfile;
+  state.ownProfile = nullptr;
+  state.initialized = false;
+}
+}
