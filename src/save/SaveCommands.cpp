@@ -1,0 +1,62 @@
+#include "save/SaveCommands.h"
+
+#include <memory>
+
+#include "links/LinkDecoding.h"
+#include "save/SelectedObject.h"
+#include "save/ShellCopy.h"
+
+namespace shell {
+namespace {
+
+// The engine's string up to its first NUL; its length member is not trusted.
+TString TextUpToNul(const TCefString& text) {
+  if (text.Str == nullptr) return TString();
+  return TString(text.Str);
+}
+
+}  // namespace
+
+TString ExtractFileName(TStringView path, TPathStyle style) {
+  const TStringView delimiters = style == TPathStyle::Windows ? u"\\:" : u"/";
+  const std::size_t last = path.find_last_of(delimiters);
+  return TString(last == TStringView::npos ? path : path.substr(last + 1));
+}
+
+TSaveCommands::TSaveCommands(IPlatform& platform, IPopupMenu& menu, TSaveDialogFactory dialogs)
+    : platform_(platform), menu_(menu), dialogs_(std::move(dialogs)) {}
+
+void TSaveCommands::ChromiumBeforeMenu(void* /*sender*/, ICefBrowser* /*browser*/,
+                                       const TCefMenuInfo& menuInfo, bool& Result) {
+  SelectedObjectPath.clear();
+  const TString decoded = DecodeLinkText(TextUpToNul(menuInfo.LinkUrl), platform_.Text());
+  if (!IsFileLink(decoded)) return;
+  const TPathStyle style = platform_.PathStyle();
+  // No fragment is taken off: a "#" or "?" part stays in the path.
+  SelectedObjectPath =
+      SlashesToBackslashes(StripFileScheme(decoded, platform_.Text(), style), style);
+  // The item's enabled state is worked out from SelectedObjectPath while the menu opens.
+  menu_.Popup(menuInfo.X, menuInfo.Y);
+  Result = true;
+}
+
+bool TSaveCommands::actSaveAsUpdate() const {
+  return !SelectedObjectPath.empty();
+}
+
+void TSaveCommands::actSaveAsExecute() {
+  if (!platform_.FileExists(SelectedObjectPath))
+    throw Exception(Format(u"Файл \"%s\" не найден", {SelectedObjectPath}));
+  {
+    const std::unique_ptr<ISaveDialog> dialog = dialogs_();
+    dialog->SetFileName(ExtractFileName(SelectedObjectPath, platform_.PathStyle()));
+    if (dialog->Execute()) {
+      // The dialog has closed and owns no window any more: the copy's windows have no owner.
+      ShellCopyFiles(platform_, TWindowHandle{0}, {SelectedObjectPath}, dialog->FileName(), false,
+                     false);
+    }
+  }
+  SelectedObjectPath.clear();
+}
+
+}  // namespace shell

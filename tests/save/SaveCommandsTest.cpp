@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "links/LinkDecoding.h"
+#include "save/SaveCommands.h"
+#include "save/SelectedObject.h"
+#include "support/FakePlatform.h"
+
+namespace shell {
+namespace {
+
+using namespace std::string_literals;
+
+// Records where it opened and whether its item was enabled as it opened.
+class TRecordingMenu : public IPopupMenu {
+ public:
+  const TSaveCommands* commands = nullptr;
+  struct TPopup {
+    int x, y;
+    bool itemEnabled;
+  };
+  std::vector<TPopup> popups;
+  void Popup(int x, int y) override { popups.push_back({x, y, commands->actSaveAsUpdate()}); }
+};
+
+// What the dialogs of a test were asked and how they answer.
+struct TDialogScript {
+  bool confirm = true;
+  TString chosen = u"d:\\saved\\file.pdf";
+  bool throwInExecute = false;
+  int created = 0;
+  int released = 0;
+  std::vector<TString> proposedNames;
+};
+
+class TRecordingDialog : public ISaveDialog {
+ public:
+  explicit TRecordingDialog(TDialogScript& script) : script_(script) { ++script_.created; }
+  ~TRecordingDialog() override { ++script_.released; }
+  void SetFileName(const TString& fileName) override { script_.proposedNames.push_back(fileName); }
+  bool Execute() override {
+    if (script_.throwInExecute) throw Exception(u"dialog failed");
+    return script_.confirm;
+  }
+  TString FileName() const override { return script_.chosen; }
+
+ private:
+  TDialogScript& script_;
+};
+
+class TThrowingCopyPlatform : public testing::TFakePlatform {
+ public:
+  int ShellFileOperation(const TFileOperationRequest& request) override {
+    TFakePlatform::ShellFileOperation(request);
+    throw Exception(u"copy failed");
+  }
+};
+
+class SaveCommandsTest : public ::testing::Test {
+ protected:
+  SaveCommandsTest() { menu_.commands = &commands_; }
+  ~SaveCommandsTest() override { FinalizeSelectedObjectPath(); }
+
+  // A right-click at (120, 340) with the given link text; gives Result.
+  bool RightClick(std::optional<std::u16string> link) {
+    TCefMenuInfo info;
+    info.X = 120;
+    info.Y = 340;
+    if (link) info.LinkUrl = {link->c_str(), link->size()};
+    bool result = false;
+    commands_.ChromiumBeforeMenu(nullptr, nullptr, info, result);
+    return result;
+  }
+
+  testing::TFakePlatform platform_;
+  TRecordingMenu menu_;
+  TDialogScript dialogs_;
+  TSaveCommands commands_{platform_, menu_,
+                          [this] { return std::make_unique<TRecordingDialog>(dialogs_); }};
+};
+
+struct TMenuCase {
+  const char* name;
+  std::optional<std::u16string> link;  // nullopt: no link under the pointer
+  bool ownMenu;                        // the shell's menu opens and Result is true
+  TString path;                        // SelectedObjectPath afterwards
+};
+
+class MenuDecisionTest : public SaveCommandsTest,
+                         public ::testing::WithParamInterface<TMenuCase> {};
+
+TEST_P(MenuDecisionTest, DecidesTheMenuAndSetsTheSelectedPath) {
+  const TMenuCase& c = GetParam();
+  SelectedObjectPath = u"c:\\left\\from\\before.txt";
+  EXPECT_EQ(RightClick(c.link), c.ownMenu);
+  EXPECT_EQ(SelectedObjectPath, c.path);
+  if (c.ownMenu) {
+    ASSERT_EQ(menu_.popups.size(), 1u);
+    EXPECT_EQ(menu_.popups[0].x, 120);
+    EXPECT_EQ(menu_.popups[0].y, 340);
+    EXPECT_EQ(menu_.popups[0].itemEnabled, !c.path.empty());
+  } else {
+    EXPECT_TRUE(menu_.popups.empty());
+  }
+  EXPECT_EQ(commands_.actSaveAsUpdate(), !c.path.empty());
+  EXPECT_TRUE(platform_.log.empty());
+  EXPECT_EQ(dialogs_.created, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, MenuDecisionTest,
+    ::testing::Values(
+        TMenuCase{"Background", std::nullopt, false, u""},
+        TMenuCase{"EmptyLinkText", u"", false, u""},
+        TMenuCase{"WebLink", u"http://example.com/a.pdf", false, u""},
+        TMenuCase{"MailLink", u"mailto:a@b.c", false, u""},
+        TMenuCase{"UpperCaseScheme", u"FILE:///C:/a.txt", false, u""},
+        TMenuCase{"FileLinkInsideAQuery", u"https://x.org/?u=file:///C:/a.txt", false, u""},
+        TMenuCase{"LocalFile", u"file:///C:/Docs/Annual%20Report.PDF", true,
+                  u"c:\\docs\\annual report.pdf"},
+        TMenuCase{"FragmentStays", u"file:///C:/Docs/Guide.pdf#page=3", true,
+                  u"c:\\docs\\guide.pdf#page=3"},
+        TMenuCase{"QueryStays", u"file:///C:/Docs/a.txt?x=1", true, u"c:\\docs\\a.txt?x=1"},
+        TMenuCase{"Folder", u"file:///C:/Docs/", true, u"c:\\docs\\"},
+        TMenuCase{"NothingAfterTheScheme", u"file:///", true, u""},
+        TMenuCase{"ServerShareStaysRelative", u"file://server/share/a.txt", true,
+                  u"server\\share\\a.txt"},
+        TMenuCase{"TextEndsAtTheFirstNul", u"file:///C:/a.txt\0http://x"s, true, u"c:\\a.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveCommandsTest, LinkLengthIsNotUsed) {
+  const std::u16string link = u"file:///C:/Docs/a.txt";
+  TCefMenuInfo info;
+  info.LinkUrl = {link.c_str(), 3};  // shorter than the text up to its NUL
+  bool result = false;
+  commands_.ChromiumBeforeMenu(nullptr, nullptr, info, result);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(SelectedObjectPath, u"c:\\docs\\a.txt");
+}
+
+TEST_F(SaveCommandsTest, DecodingFailureLeavesResultFalseAndThePathEmpty) {
+  SelectedObjectPath = u"c:\\before.txt";
+  EXPECT_THROW(RightClick(u"file:///C:/a%zz.txt"), EConvertError);
+  EXPECT_TRUE(SelectedObjectPath.empty());
+  EXPECT_THROW(RightClick(u"http://x/%4"), EWebBrokerException);
+  EXPECT_TRUE(SelectedObjectPath.empty());
+  EXPECT_TRUE(menu_.popups.empty());
+  bool result = false;
+  TCefMenuInfo info;
+  const std::u16string link = u"file:///C:/a%";
+  info.LinkUrl = {link.c_str(), link.size()};
+  EXPECT_ANY_THROW(commands_.ChromiumBeforeMenu(nullptr, nullptr, info, result));
+  EXPECT_FALSE(result);
+}
+
+TEST_F(SaveCommandsTest, ChosenItemCopiesTheFileToTheChosenTarget) {
+  platform_.files.insert(u"c:\\docs\\annual report.pdf");
+  ASSERT_TRUE(RightClick(u"file:///C:/Docs/Annual%20Report.PDF"));
+  commands_.actSaveAsExecute();
+  EXPECT_EQ(dialogs_.created, 1);
+  EXPECT_EQ(dialogs_.released, 1);
+  EXPECT_EQ(dialogs_.proposedNames, std::vector<TString>{u"annual report.pdf"});
+  // One request: copy, no owner, no flags, one source closed by NUL and NUL, the chosen target.
+  EXPECT_EQ(platform_.log, std::vector<TString>{u"fileop|0|copy|0|d:\\saved\\file.pdf"});
+  ASSERT_EQ(platform_.fileOperationFrom.size(), 1u);
+  EXPECT_EQ(platform_.fileOperationFrom[0], u"c:\\docs\\annual report.pdf\0\0"s);
+  EXPECT_TRUE(SelectedObjectPath.empty());
+  EXPECT_FALSE(commands_.actSaveAsUpdate());
+}
+
+TEST_F(SaveCommandsTest, FailedOrDeclinedCopyStillEmptiesThePath) {
+  platform_.files.insert(u"c:\\a.txt");
+  platform_.fileOperationResult = 1223;
+  SelectedObjectPath = u"c:\\a.txt";
+  commands_.actSaveAsExecute();
+  EXPECT_EQ(platform_.log.size(), 1u);  // nothing shown of its own
+  EXPECT_TRUE(SelectedObjectPath.empty());
+}
+
+struct TNotFoundCase {
+  const char* name;
+  std::u16string link;
+  TString path;
+};
+
+class SaveNotFoundTest : public SaveCommandsTest,
+                         public ::testing::WithParamInterface<TNotFoundCase> {};
+
+TEST_P(SaveNotFoundTest, ReportsTheFileAsNotFoundAndKeepsThePath) {
+  const TNotFoundCase& c = GetParam();
+  platform_.files.insert(u"c:\\docs\\guide.pdf");
+  platform_.folders.insert(u"c:\\docs\\");
+  platform_.folders.insert(u"c:\\docs");
+  ASSERT_TRUE(RightClick(c.link));
+  try {
+    commands_.actSaveAsExecute();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Файл \"" + c.path + u"\" не найден");
+  }
+  EXPECT_EQ(dialogs_.created, 0);
+  EXPECT_TRUE(platform_.log.empty());
+  EXPECT_EQ(SelectedObjectPath, c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SaveNotFoundTest,
+    ::testing::Values(TNotFoundCase{"Fragment", u"file:///C:/Docs/Guide.pdf#page=3",
+                                    u"c:\\docs\\guide.pdf#page=3"},
+                      TNotFoundCase{"Folder", u"file:///C:/Docs/", u"c:\\docs\\"},
+                      TNotFoundCase{"FolderWithoutSlash", u"file:///C:/Docs", u"c:\\docs"},
+                      TNotFoundCase{"Vanished", u"file:///C:/Docs/gone.pdf",
+                                    u"c:\\docs\\gone.pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveCommandsTest, CancelledDialogCopiesNothingAndEmptiesThePath) {
+  platform_.files.insert(u"c:\\a.txt");
+  dialogs_.confirm = false;
+  ASSERT_TRUE(RightClick(u"file:///C:/a.txt"));
+  commands_.actSaveAsExecute();
+  EXPECT_EQ(dialogs_.created, 1);
+  EXPECT_EQ(dialogs_.released, 1);
+  EXPECT_TRUE(platform_.log.empty());
+  EXPECT_TRUE(SelectedObjectPath.empty());
+}
+
+TEST_F(SaveCommandsTest, DialogErrorKeepsThePathAndReleasesTheDialog) {
+  platform_.files.insert(u"c:\\a.txt");
+  dialogs_.throwInExecute = true;
+  SelectedObjectPath = u"c:\\a.txt";
+  EXPECT_THROW(commands_.actSaveAsExecute(), Exception);
+  EXPECT_EQ(dialogs_.released, 1);
+  EXPECT_TRUE(platform_.log.empty());
+  EXPECT_EQ(SelectedObjectPath, u"c:\\a.txt");
+}
+
+TEST(SaveCommandsCopyErrorTest, CopyErrorKeepsThePathAndReleasesTheDialog) {
+  TThrowingCopyPlatform platform;
+  platform.files.insert(u"c:\\a.txt");
+  TRecordingMenu menu;
+  TDialogScript dialogs;
+  TSaveCommands commands(platform, menu,
+                         [&dialogs] { return std::make_unique<TRecordingDialog>(dialogs); });
+  SelectedObjectPath = u"c:\\a.txt";
+  try {
+    commands.actSaveAsExecute();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"copy failed");
+  }
+  EXPECT_EQ(dialogs.created, 1);
+  EXPECT_EQ(dialogs.released, 1);
+  EXPECT_EQ(platform.log.size(), 1u);
+  EXPECT_EQ(SelectedObjectPath, u"c:\\a.txt");
+  FinalizeSelectedObjectPath();
+}
+
+TEST_F(SaveCommandsTest, DismissedMenuKeepsThePathUntilTheNextRightClick) {
+  ASSERT_TRUE(RightClick(u"file:///C:/a.txt"));
+  EXPECT_EQ(SelectedObjectPath, u"c:\\a.txt");  // nothing chosen: the path stays
+  EXPECT_TRUE(commands_.actSaveAsUpdate());
+  EXPECT_FALSE(RightClick(std::nullopt));  // the page background
+  EXPECT_TRUE(SelectedObjectPath.empty());
+  EXPECT_FALSE(commands_.actSaveAsUpdate());
+}
+
+TEST_F(SaveCommandsTest, ProcessEndEmptiesThePath) {
+  ASSERT_TRUE(RightClick(u"file:///C:/a.txt"));
+  FinalizeSelectedObjectPath();
+  EXPECT_TRUE(SelectedObjectPath.empty());
+}
+
+TEST_F(SaveCommandsTest, PosixStyleKeepsTheRootAndProposesTheLastComponent) {
+  platform_.style = TPathStyle::Posix;
+  platform_.files.insert(u"/media/disc/docs/annual report.pdf");
+  ASSERT_TRUE(RightClick(u"file:///media/disc/Docs/Annual%20Report.PDF"));
+  EXPECT_EQ(SelectedObjectPath, u"/media/disc/docs/annual report.pdf");
+  commands_.actSaveAsExecute();
+  EXPECT_EQ(dialogs_.proposedNames, std::vector<TString>{u"annual report.pdf"});
+  EXPECT_EQ(platform_.fileOperationFrom[0], u"/media/disc/docs/annual report.pdf\0\0"s);
+}
+
+TEST(ExtractFileNameTest, TakesEverythingAfterTheLastDelimiter) {
+  const struct {
+    TString path;
+    TPathStyle style;
+    TString name;
+  } cases[] = {
+      {u"c:\\docs\\annual report.pdf", TPathStyle::Windows, u"annual report.pdf"},
+      {u"c:file.txt", TPathStyle::Windows, u"file.txt"},
+      {u"server\\share\\a.txt", TPathStyle::Windows, u"a.txt"},
+      {u"c:\\docs\\", TPathStyle::Windows, u""},
+      {u"c:\\docs\\guide.pdf#page=3", TPathStyle::Windows, u"guide.pdf#page=3"},
+      {u"a.txt", TPathStyle::Windows, u"a.txt"},
+      {u"/home/u/a:b.txt", TPathStyle::Posix, u"a:b.txt"},
+      {u"/home/u/", TPathStyle::Posix, u""},
+      {u"c:\\x.txt", TPathStyle::Posix, u"c:\\x.txt"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExtractFileName(c.path, c.style), c.name) << Utf16ToUtf8(c.path);
+}
+
+}  // namespace
+}  // namespace shell
