@@ -1,0 +1,16 @@
+// Starting a program detached from the shell: no shell in between, nothing left to wait for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// Executes the program argv[0] (a path; relative ones against the current folder, no PATH search)
+// with the arguments argv, in a new session, with default signal handling and none of the shell's
+// descriptors beyond stdin, stdout and stderr. The program runs as a grandchild: the intermediate
+// child ends at once and is reaped here, so no zombie stays and nothing waits for the program.
+// Gives 0 when the program was executed, else the errno that prevented it.
+int StartDetached(const std::vector<std::string>& argv);
+
+}  // namespace shell
