@@ -1,0 +1,140 @@
+// The Qt side of the copy, on Qt's offscreen platform: the boxes' captions, texts and buttons, and
+// the progress window's way to stop.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+
+#include "app/CopyProgressWindow.h"
+#include "app/QtCopyDialogs.h"
+
+namespace shell {
+namespace {
+
+class CopyUiTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "copy_ui_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+  }
+
+  // Runs act on the message box that the next modal loop shows.
+  static void OnNextBox(std::function<void(QMessageBox&)> act) {
+    QTimer::singleShot(0, [act] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      act(*box);
+    });
+  }
+
+  static QStringList ButtonTexts(const QMessageBox& box) {
+    QStringList texts;
+    for (QAbstractButton* button : box.buttons()) texts << button->text();
+    texts.sort();
+    return texts;
+  }
+};
+
+TEST_F(CopyUiTest, ReplaceQuestionCarriesTheCaptionAndAnswersYesOrNo) {
+  TQtCopyDialogs dialogs;
+  for (const auto& [button, expected] :
+       {std::pair{QMessageBox::Yes, true}, std::pair{QMessageBox::No, false}}) {
+    QString title, text;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    OnNextBox([&, button = button](QMessageBox& box) {
+      title = box.windowTitle();
+      text = box.text();
+      icon = box.icon();
+      buttons = ButtonTexts(box);
+      box.button(button)->click();
+    });
+    EXPECT_EQ(dialogs.Confirm(u"Файл \"/tmp/a\" уже существует.", kReplaceCaption), expected);
+    EXPECT_EQ(title, QString::fromStdU16String(kReplaceCaption));
+    EXPECT_EQ(text, QStringLiteral("Файл \"/tmp/a\" уже существует."));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+  }
+}
+
+TEST_F(CopyUiTest, EscapeDeclinesTheReplacement) {
+  TQtCopyDialogs dialogs;
+  OnNextBox([](QMessageBox& box) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&box, &escape);
+  });
+  EXPECT_FALSE(dialogs.Confirm(u"?", u"Вопрос"));
+}
+
+TEST_F(CopyUiTest, ErrorBoxHasTheCriticalIconAndOneButton) {
+  TQtCopyDialogs dialogs;
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  qsizetype buttons = 0;
+  OnNextBox([&](QMessageBox& box) {
+    title = box.windowTitle();
+    text = box.text();
+    icon = box.icon();
+    buttons = box.buttons().size();
+    box.buttons().front()->click();
+  });
+  dialogs.ShowError(u"Не удалось создать файл", kCopyErrorCaption);
+  EXPECT_EQ(title, QString::fromStdU16String(kCopyErrorCaption));
+  EXPECT_EQ(text, QStringLiteral("Не удалось создать файл"));
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(CopyUiTest, ProgressWindowStopsOnItsButtonAndOnEscape) {
+  for (bool useEscape : {false, true}) {
+    TCopyProgressWindow window;
+    window.Begin(QStringLiteral("/src/a.bin"), QStringLiteral("/dst/a.bin"), 100);
+    EXPECT_TRUE(window.Progress(10, 100));
+    if (useEscape) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(&window, &escape);
+    } else {
+      QPushButton* stop = nullptr;
+      for (QPushButton* button : window.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Отмена")) stop = button;
+      ASSERT_NE(stop, nullptr);
+      stop->click();
+    }
+    EXPECT_FALSE(window.Progress(20, 100));
+    EXPECT_TRUE(window.StopRequested());
+    window.Finish();
+    EXPECT_FALSE(window.isVisible());
+  }
+}
+
+TEST_F(CopyUiTest, DeclinedReplacementThroughTheQtQuestionKeepsTheFile) {
+  QTemporaryDir dir;
+  const std::string source = (dir.path() + "/a.txt").toStdString();
+  const std::string target = (dir.path() + "/b.txt").toStdString();
+  std::ofstream(source) << "new";
+  std::ofstream(target) << "old";
+  const std::u16string from = Utf8ToUtf16(source) + u'\0' + u'\0';
+  const std::u16string to = Utf8ToUtf16(target) + u'\0' + u'\0';
+  TFileOperationRequest request;
+  request.From = from.c_str();
+  request.To = to.c_str();
+  TQtCopyDialogs dialogs;
+  OnNextBox([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+  EXPECT_EQ(PosixFileOperation(request, dialogs), kCopyCancelled);
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+}  // namespace
+}  // namespace shell
