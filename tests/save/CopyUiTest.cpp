@@ -25,7 +25,8 @@ class CopyUiTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "copy_ui_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: Qt's own globals may be gone by the time static destructors run.
+    if (QApplication::instance() == nullptr) new QApplication(argc, argv);
   }
 
   // Runs act on the message box that the next modal loop shows.
