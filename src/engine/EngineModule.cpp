@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,8 +69,13 @@ TLoadFailure ClassifyLoadFailure(const std::string& path, const std::string& dle
     if (fd < 0) {
       code = errno;
     } else {
+      struct stat info {};
+      if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        code = EISDIR;
+      } else if (dlerrorText.find(notFound) != std::string::npos) {
+        code = ELIBACC;
+      }
       ::close(fd);
-      if (dlerrorText.find(notFound) != std::string::npos) code = ELIBACC;
     }
   } else if (dlerrorText.rfind(path + notFound, 0) == 0) {
     code = ENOENT;

@@ -83,13 +83,12 @@ void TEnginePage::OnTitleChanged() {
   QPointer<TEnginePage> self(this);
   runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
                 [self](const QVariant& title) {
-                  if (self) self->ReportTitle(title.toString());
+                  // No value when the document went away before the script ran.
+                  if (self && title.isValid()) self->ReportTitle(title.toString());
                 });
 }
 
 void TEnginePage::ReportTitle(const QString& title) {
-  if (reportedTitle_ == title) return;
-  reportedTitle_ = title;
   events_.TitleChange(title);
 }
 

@@ -33,7 +33,6 @@ class TEnginePage : public QWebEnginePage {
   void ReportTitle(const QString& title);
 
   TViewEvents& events_;
-  std::optional<QString> reportedTitle_;
 };
 
 }  // namespace shell::engine

@@ -1,0 +1,96 @@
+// The two ways loading the engine fails, with their exact messages; no browser exists afterwards,
+// and a later Navigate with a sound library loads the engine after all.
+#include "engine/EngineFixture.h"
+
+namespace shell::testing {
+namespace {
+
+struct TLoadFailureCase {
+  const char* name;
+  std::function<QString(const QString& folder)> library;  // gives EngineLibraryPath
+  const char16_t* message;
+  int code;  // EOSError's code; 0 for ECefException
+};
+
+void PrintTo(const TLoadFailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LoadFailureTest : public EngineTest,
+                        public ::testing::WithParamInterface<TLoadFailureCase> {};
+
+TEST_P(LoadFailureTest, NavigateThrowsAndLeavesNoBrowser) {
+  CefShutdown();  // each case starts without the engine, also when the cases share a process
+  EngineLibraryPath = T(GetParam().library(Folder()));
+  WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {}));
+  const TString start = T(Folder() + QStringLiteral("/index.html"));
+  try {
+    chromium->Navigate(start);
+    FAIL() << "Navigate did not throw";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.Code(), GetParam().code);
+    EXPECT_EQ(Q(error.Message()), Q(GetParam().message));
+  } catch (const ECefException& error) {
+    EXPECT_EQ(GetParam().code, 0);
+    EXPECT_EQ(Q(error.Message()), Q(GetParam().message));
+  }
+  EXPECT_EQ(chromium->Browser(), nullptr);
+  EXPECT_TRUE(chromium->findChildren<QWidget*>().isEmpty());
+
+  EngineLibraryPath = T(QStringLiteral(SHELL_ENGINE_MODULE));
+  Open(QStringLiteral("index.html"), QStringLiteral("Index"));
+  EXPECT_NE(chromium->Browser(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, LoadFailureTest,
+    ::testing::Values(
+        TLoadFailureCase{"Missing",
+                         [](const QString& folder) { return folder + "/CEF1Libs/libcef.so"; },
+                         u"System Error.  Code: 2.\r\nNo such file or directory", 2},
+        TLoadFailureCase{"MissingOnTheSearchPath",
+                         [](const QString&) { return QStringLiteral("libcef-missing.so"); },
+                         u"System Error.  Code: 2.\r\nNo such file or directory", 2},
+        TLoadFailureCase{"NotALibrary",
+                         [](const QString& folder) {
+                           QFile file(folder + "/libcef.so");
+                           EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                           file.write("this is not a shared library\n");
+                           return file.fileName();
+                         },
+                         u"System Error.  Code: 8.\r\nExec format error", 8},
+        TLoadFailureCase{"Folder", [](const QString& folder) { return folder; },
+                         u"System Error.  Code: 21.\r\nIs a directory", 21},
+        TLoadFailureCase{"WithoutEntryPoints",
+                         [](const QString&) { return QStringLiteral(SHELL_BAD_MODULE); },
+                         u"Invalid CEF Library version", 0},
+        TLoadFailureCase{"OtherInterfaceVersion",
+                         [](const QString&) { return QStringLiteral(SHELL_OLD_MODULE); },
+                         u"Invalid CEF Library version", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using EngineLifetimeTest = EngineTest;
+
+TEST_F(EngineLifetimeTest, ShutdownWithAViewAliveLetsGoOfIt) {
+  WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {}));
+  Open(QStringLiteral("index.html"), QStringLiteral("Index"));
+  CefShutdown();
+  EXPECT_FALSE(chromium->Browser()->CanGoBack());
+  chromium->Browser()->GoBack();  // no view any more: nothing happens
+  host.reset();
+  CefShutdown();  // twice is harmless
+}
+
+TEST_F(EngineLifetimeTest, ViewFillsTheComponentThroughResizes) {
+  WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {}));
+  Open(QStringLiteral("index.html"), QStringLiteral("Index"));
+  for (const QSize size : {QSize(640, 480), QSize(1024, 700), QSize(300, 200)}) {
+    host->resize(size);
+    ASSERT_TRUE(WaitUntil([&] { return View()->size() == chromium->size(); }));
+    EXPECT_EQ(chromium->size(), size);
+    EXPECT_EQ(View()->mapTo(chromium, QPoint(0, 0)), QPoint(0, 0));
+  }
+}
+
+}  // namespace
+}  // namespace shell::testing
