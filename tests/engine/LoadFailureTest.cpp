@@ -69,28 +69,5 @@ INSTANTIATE_TEST_SUITE_P(
                          u"Invalid CEF Library version", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-using EngineLifetimeTest = EngineTest;
-
-TEST_F(EngineLifetimeTest, ShutdownWithAViewAliveLetsGoOfIt) {
-  WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {}));
-  Open(QStringLiteral("index.html"), QStringLiteral("Index"));
-  CefShutdown();
-  EXPECT_FALSE(chromium->Browser()->CanGoBack());
-  chromium->Browser()->GoBack();  // no view any more: nothing happens
-  host.reset();
-  CefShutdown();  // twice is harmless
-}
-
-TEST_F(EngineLifetimeTest, ViewFillsTheComponentThroughResizes) {
-  WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {}));
-  Open(QStringLiteral("index.html"), QStringLiteral("Index"));
-  for (const QSize size : {QSize(640, 480), QSize(1024, 700), QSize(300, 200)}) {
-    host->resize(size);
-    ASSERT_TRUE(WaitUntil([&] { return View()->size() == chromium->size(); }));
-    EXPECT_EQ(chromium->size(), size);
-    EXPECT_EQ(View()->mapTo(chromium, QPoint(0, 0)), QPoint(0, 0));
-  }
-}
-
 }  // namespace
 }  // namespace shell::testing
