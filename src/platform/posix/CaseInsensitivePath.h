@@ -12,12 +12,11 @@
 namespace shell {
 
 // The path (UTF-8, relative ones against the current folder) as spelled on disk, or nothing when no
-// entry is found. A path that exists as written comes back as written. Otherwise "." components and
-// doubled separators are dropped, ".." goes to the parent of the folder found so far, and a
-// trailing
-// "/" stays and requires a folder. Names are compared through text.LowerCase; a name on disk that
-// is not UTF-8 matches only exactly. When several names match, they are tried in byte order, and a
-// folder along the way must lead on to the rest of the path.
+// entry is found. A path that exists as written comes back as written. Otherwise "." components
+// and doubled separators are dropped, ".." goes to the parent of the folder found so far, and a
+// trailing "/" stays and requires a folder. Names are compared through text.LowerCase; a name on
+// disk that is not UTF-8 matches only exactly. When several names match, they are tried in byte
+// order, and a folder along the way must lead on to the rest of the path.
 std::optional<std::string> ResolveCaseInsensitive(std::string_view path,
                                                   const ITextConversion& text);
 
