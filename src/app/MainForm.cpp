@@ -9,8 +9,9 @@
 
 #include "app/Application.h"
 #include "app/IdleActionUpdates.h"
+#include "app/QtSaveDialog.h"
 #include "app/X11WindowName.h"
-#include "links/LinkDecoding.h"
+#include "save/SelectedObject.h"
 
 namespace shell {
 
@@ -25,7 +26,11 @@ constexpr QSize kPictureSize(32, 32);
 }  // namespace
 
 TMainForm::TMainForm(IPlatform& platform)
-    : platform_(platform), dialogs_(this), router_(platform, dialogs_, *this) {
+    : platform_(platform),
+      dialogs_(this),
+      router_(platform, dialogs_, *this),
+      saveCommands_(platform, popupMenu_,
+                    [this] { return std::make_unique<TQtSaveDialog>(this); }) {
   CreateDesignedComponents();
   Application()->Guarded([this] { FormCreate(); });
   idleUpdates_ = new TIdleActionUpdates(this, [this] {
@@ -92,6 +97,20 @@ void TMainForm::CreateDesignedComponents() {
   pmChromeMenu->setObjectName("pmChromeMenu");
   pmChromeMenu->addAction(actSaveAs);
   N2 = actSaveAs;
+  popupMenu_.Attach(pmChromeMenu);
+  connect(pmChromeMenu, &QMenu::aboutToShow, this, [this] { actSaveAsUpdate(); });
+  // The chosen item's command is handled after the menu's event has returned to the engine.
+  connect(actSaveAs, &QAction::triggered, this, [this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          Application()->Guarded([this] {
+            actSaveAsUpdate();
+            if (actSaveAs->isEnabled()) actSaveAsExecute();
+          });
+        },
+        Qt::QueuedConnection);
+  });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -108,7 +127,10 @@ void TMainForm::CreateChromium() {
   Chromium = new TChromium(this);
   Chromium->setObjectName("Chromium");
   static_cast<QVBoxLayout*>(layout())->addWidget(Chromium, 1);  // fills what the toolbar leaves
-  Chromium->OnBeforeMenu = nullptr;
+  Chromium->OnBeforeMenu = [this](void* sender, ICefBrowser* browser,
+                                  const TCefMenuInfo& menuInfo, bool& Result) {
+    saveCommands_.ChromiumBeforeMenu(sender, browser, menuInfo, Result);
+  };
   Chromium->OnBeforePopup = [this](void* sender, ICefBrowser* parentBrowser,
                                    const TCefPopupFeatures& popupFeatures,
                                    TCefWindowInfo& windowInfo, TString& url, ICefClient*& client,
@@ -149,6 +171,10 @@ void TMainForm::actPrevExecute() {
   Chromium->Browser()->GoBack();
 }
 
+void TMainForm::actSaveAsUpdate() { actSaveAs->setEnabled(saveCommands_.actSaveAsUpdate()); }
+
+void TMainForm::actSaveAsExecute() { saveCommands_.actSaveAsExecute(); }
+
 void TMainForm::FormKeyPress(char16_t& Key) {
   if (Key == 27) close();
 }
@@ -187,6 +213,7 @@ void TMainForm::EndProcess() {
   hide();
   delete Chromium;  // the view lets go of its browser
   Chromium = nullptr;
+  FinalizeSelectedObjectPath();
   CefShutdown();
   _exit(0);
 }

@@ -11,10 +11,12 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/QtPopupMenu.h"
 #include "app/QtUserDialogs.h"
 #include "engine/Chromium.h"
 #include "links/Navigation.h"
 #include "platform/Platform.h"
+#include "save/SaveCommands.h"
 
 namespace shell {
 
@@ -41,6 +43,8 @@ class TMainForm : public QWidget, private INavigationHost {
   void CreateChromium();
   void actPrevUpdate();
   void actPrevExecute();
+  void actSaveAsUpdate();
+  void actSaveAsExecute();
 
   // Ends the process with exit code 0 after taking everything down in order; never returns.
   [[noreturn]] void EndProcess();
@@ -62,6 +66,8 @@ class TMainForm : public QWidget, private INavigationHost {
   IPlatform& platform_;
   TQtUserDialogs dialogs_;
   TLinkRouter router_;
+  TQtPopupMenu popupMenu_;
+  TSaveCommands saveCommands_;
   TIdleActionUpdates* idleUpdates_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/FloatingPoint.h"
 #include "app/MainForm.h"
+#include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
 
 namespace {
@@ -33,6 +34,9 @@ int main(int, char** argv) {
   QIcon icon;
   for (int size : {16, 32, 48}) icon.addFile(QString(":/icons/autorun-%1.png").arg(size));
   application.setWindowIcon(icon);
+  // What an event handler lets out ends in the standard error report, never in the engine.
+  shell::SetCefExceptionHandler(
+      [&application](std::exception_ptr error) { application.HandleException(error); });
 
   shell::TMainForm form(platform);
   form.setWindowIcon(icon);

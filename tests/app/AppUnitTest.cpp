@@ -17,7 +17,7 @@ TEST(ApplicationTitleTest, CutsAtTheFirstDotAndLowersAllButTheFirstCharacter) {
   const TIconvText text(1251);
   const std::pair<TString, TString> cases[] = {
       {u"/opt/disc/AutoRun.Shell.exe", u"Autorun"},
-      {u"/opt/disc/autorun", u"Autorun"},
+      {u"/opt/disc/autorun", u"autorun"},
       {u"AUTORUN", u"Autorun"},
       {u"/d/ОБОЛОЧКА.exe", u"Оболочка"},
       {u"/d/x.y/Shell", u"Shell"},

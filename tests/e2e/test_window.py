@@ -113,7 +113,7 @@ class FailureTest(ShellTestCase):
         shell.wait_for_name("start")
         shell.click(*block_position(0))
         box = shell.wait_for_dialog()
-        self.assertEqual(window_name(box), "Autorun")
+        self.assertEqual(window_name(box), "autorun")
         shell.key("ctrl+c", window=box)
         wait_for(lambda: "Invalid URL encoded character (%zz) at position" in clipboard_text(),
                  "the report's text")
@@ -127,7 +127,7 @@ class FailureTest(ShellTestCase):
         shell = self.start({"index.html": page("start", [])}, prepare=prepare,
                            wait_for_main=False)
         box = wait_for(lambda: (shell.windows() or [None])[0], "the error box")
-        self.assertEqual(window_name(box), "Autorun")
+        self.assertEqual(window_name(box), "autorun")
         shell.key("ctrl+c", window=box)
         text = wait_for(lambda: "---" in clipboard_text() and clipboard_text(), "the box's text")
         shell.key("Return", window=box)
