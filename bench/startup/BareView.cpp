@@ -3,6 +3,7 @@
 // the page's title. Nothing else: no toolbar, no scripts, no channel, no event handlers.
 //   bare_view <file>
 #include <QApplication>
+#include <QFileInfo>
 #include <QUrl>
 #include <QWebEngineView>
 #include <cstdio>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bare_view <file>\n");
     return 2;
   }
-  const QString path = QString::fromLocal8Bit(argv[1]);
+  const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // As in the shell, only the program's name reaches Qt and Chromium.
   int qtArgc = 1;
