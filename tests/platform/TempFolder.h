@@ -58,9 +58,10 @@ inline std::optional<std::string> ReadFile(const std::string& path) {
   return content.str();
 }
 
-// The content of path once it exists; polls for up to a minute, since the writer runs on its own.
+// The content of path once it exists; polls for up to half a minute, since the writer runs on its
+// own (a few such waits still end well before CTest's time limit kills the test and its clean-up).
 inline std::optional<std::string> WaitForFile(const std::string& path) {
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < 600; ++i) {
     if (std::filesystem::exists(path)) return ReadFile(path);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
