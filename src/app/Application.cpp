@@ -10,7 +10,9 @@ namespace shell {
 TApplication::TApplication(int& argc, char** argv, TString title)
     : QApplication(argc, argv), title_(std::move(title)) {}
 
-TApplication* Application() { return static_cast<TApplication*>(QCoreApplication::instance()); }
+TApplication* Application() {
+  return static_cast<TApplication*>(QCoreApplication::instance());
+}
 
 void TApplication::HandleException(std::exception_ptr error) noexcept {
   try {

@@ -118,7 +118,9 @@ void TMainForm::CreateDesignedComponents() {
   layout->addWidget(tlbToolBar);
 }
 
-void TMainForm::FormCreate() { CreateChromium(); }
+void TMainForm::FormCreate() {
+  CreateChromium();
+}
 
 void TMainForm::CreateChromium() {
   const TString appDir = platform_.AppDir();
@@ -127,17 +129,16 @@ void TMainForm::CreateChromium() {
   Chromium = new TChromium(this);
   Chromium->setObjectName("Chromium");
   static_cast<QVBoxLayout*>(layout())->addWidget(Chromium, 1);  // fills what the toolbar leaves
-  Chromium->OnBeforeMenu = [this](void* sender, ICefBrowser* browser,
-                                  const TCefMenuInfo& menuInfo, bool& Result) {
+  Chromium->OnBeforeMenu = [this](void* sender, ICefBrowser* browser, const TCefMenuInfo& menuInfo,
+                                  bool& Result) {
     saveCommands_.ChromiumBeforeMenu(sender, browser, menuInfo, Result);
   };
-  Chromium->OnBeforePopup = [this](void* sender, ICefBrowser* parentBrowser,
-                                   const TCefPopupFeatures& popupFeatures,
-                                   TCefWindowInfo& windowInfo, TString& url, ICefClient*& client,
-                                   bool& Result) {
+  Chromium->OnBeforePopup =
+      [this](void* sender, ICefBrowser* parentBrowser, const TCefPopupFeatures& popupFeatures,
+             TCefWindowInfo& windowInfo, TString& url, ICefClient*& client, bool& Result) {
     router_.ChromiumBeforePopup(sender, parentBrowser, popupFeatures, windowInfo, url, client,
-                                Result);
-  };
+                                    Result);
+      };
   Chromium->OnTitleChange = [this](void* sender, ICefBrowser* browser, const TString& title,
                                    bool& Result) {
     ChromiumTitleChange(sender, browser, title, Result);
@@ -171,9 +172,13 @@ void TMainForm::actPrevExecute() {
   Chromium->Browser()->GoBack();
 }
 
-void TMainForm::actSaveAsUpdate() { actSaveAs->setEnabled(saveCommands_.actSaveAsUpdate()); }
+void TMainForm::actSaveAsUpdate() {
+  actSaveAs->setEnabled(saveCommands_.actSaveAsUpdate());
+}
 
-void TMainForm::actSaveAsExecute() { saveCommands_.actSaveAsExecute(); }
+void TMainForm::actSaveAsExecute() {
+  saveCommands_.actSaveAsExecute();
+}
 
 void TMainForm::FormKeyPress(char16_t& Key) {
   if (Key == 27) close();
@@ -190,7 +195,8 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ToolTip && watched == btnBack) return true;
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     char16_t key = 27;
     FormKeyPress(key);
     return true;
@@ -199,8 +205,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TMainForm::event(QEvent* event) {
-  // Each activation gives the keyboard focus to the window itself, not to the page.
-  if (event->type() == QEvent::WindowActivate) setFocus(Qt::ActiveWindowFocusReason);
+  // The next activation gives the keyboard focus to the window itself, not back to the page: the
+  // window remembers itself as the focus while it is inactive. (Moving the focus on activation
+  // instead would take it from a page that the activating click has just focused.)
+  if (event->type() == QEvent::WindowDeactivate) setFocus(Qt::ActiveWindowFocusReason);
   return QWidget::event(event);
 }
 
@@ -218,7 +226,9 @@ void TMainForm::EndProcess() {
   _exit(0);
 }
 
-TWindowHandle TMainForm::OwnerWindow() const { return static_cast<TWindowHandle>(winId()); }
+TWindowHandle TMainForm::OwnerWindow() const {
+  return static_cast<TWindowHandle>(winId());
+}
 
 void TMainForm::Navigate(const TString& url) {
   if (Chromium != nullptr) Chromium->Navigate(url);

@@ -11,13 +11,17 @@ TQtSaveDialog::TQtSaveDialog(QWidget* owner) : dialog_(new QFileDialog(owner)) {
   dialog_->setSizeGripEnabled(true);
 }
 
-TQtSaveDialog::~TQtSaveDialog() { delete dialog_; }
+TQtSaveDialog::~TQtSaveDialog() {
+  delete dialog_;
+}
 
 void TQtSaveDialog::SetFileName(const TString& fileName) {
   dialog_->selectFile(QString::fromStdU16String(fileName));
 }
 
-bool TQtSaveDialog::Execute() { return dialog_->exec() == QDialog::Accepted; }
+bool TQtSaveDialog::Execute() {
+  return dialog_->exec() == QDialog::Accepted;
+}
 
 TString TQtSaveDialog::FileName() const {
   const QStringList files = dialog_->selectedFiles();

@@ -34,8 +34,8 @@ void SetExactWindowTitle(QWidget* window, const QString& title) {
                         0, "");
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       0, "");
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME,
-                      XCB_ATOM_STRING, 8, 0, "");
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING,
+                      8, 0, "");
   xcb_flush(connection);
 }
 

@@ -8,6 +8,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/FloatingPoint.h"
 #include "app/MainForm.h"
+#include "app/QtCopyDialogs.h"
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
 
@@ -38,6 +39,8 @@ int main(int, char** argv) {
   shell::SetCefExceptionHandler(
       [&application](std::exception_ptr error) { application.HandleException(error); });
 
+  shell::TQtCopyDialogs copyDialogs;
+  platform.SetCopyUserInterface(&copyDialogs);
   shell::TMainForm form(platform);
   form.setWindowIcon(icon);
   form.showMaximized();

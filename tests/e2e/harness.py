@@ -112,7 +112,7 @@ class Distribution:
 class Shell:
     """The shell's process and its windows."""
 
-    def __init__(self, dist: Distribution, wait_for_main: bool = True):
+    def __init__(self, dist: Distribution, wait_for_main: bool = True, wrap=()):
         self.dist = dist
         self.window = None
         env = dict(os.environ)
@@ -120,7 +120,7 @@ class Shell:
         Path(env["HOME"]).mkdir(parents=True, exist_ok=True)
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-        self.process = subprocess.Popen([str(dist.root / "autorun")], env=env,
+        self.process = subprocess.Popen([*wrap, str(dist.root / "autorun")], env=env,
                                         cwd=str(dist.root), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE)
         if wait_for_main:
@@ -130,17 +130,17 @@ class Shell:
         self.window = wait_for(self._main_window, "the main window")
 
     def windows(self) -> list[str]:
+        """The shell's visible top-level windows (Qt may give child widgets X windows too)."""
         out = run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
                   check=False)
-        return [w for w in out.split()]
+        return [w for w in out.split() if is_top_level(w)]
 
     def _main_window(self):
         if self.process.poll() is not None:
             raise AssertionError(f"the shell ended early with {self.process.returncode}: "
                                  f"{self.process.stderr.read().decode(errors='replace')}")
         for window in self.windows():
-            # Without a window manager the maximised window keeps its designed client size.
-            if "Geometry: 974x635" in run("xdotool", "getwindowgeometry", window, check=False):
+            if window_property(window, "_NET_WM_WINDOW_TYPE") == "_NET_WM_WINDOW_TYPE_NORMAL":
                 return window
         return None
 
@@ -148,7 +148,10 @@ class Shell:
         return window_name(window or self.window)
 
     def wait_for_name(self, name: str):
-        wait_for(lambda: self.name() == name, f"the caption {name!r} (it is {self.name()!r})")
+        try:
+            wait_for(lambda: self.name() == name, f"the caption {name!r}")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; it is {self.name()!r}") from None
 
     def dialogs(self) -> list[str]:
         return [w for w in self.windows() if w != self.window]
@@ -195,6 +198,16 @@ class Shell:
 
     def screenshot(self, path: Path):
         run("import", "-window", "root", str(path))
+
+
+def is_top_level(window: str) -> bool:
+    """A window of the screen's own (Qt may give child widgets X windows as well): a child of
+    the root window, or one that a window manager has taken into a frame of its."""
+    info = run("xwininfo", "-id", window, "-children", check=False)
+    if any(line.startswith("  Parent window id:") and "(the root window)" in line
+           for line in info.splitlines()):
+        return True
+    return window_property(window, "WM_STATE") != ""
 
 
 def window_property(window: str, name: str) -> str:
@@ -265,10 +278,10 @@ class ShellTestCase(unittest.TestCase):
         return server
 
     def start(self, pages=None, launcher=True, files=None, prepare=None,
-              wait_for_main=True) -> Shell:
+              wait_for_main=True, wrap=()) -> Shell:
         self.dist = Distribution(self.tmp, pages, launcher, files)
         if prepare:
             prepare(self.dist)
-        shell = Shell(self.dist, wait_for_main)
+        shell = Shell(self.dist, wait_for_main, wrap)
         self.addCleanup(shell.stop)
         return shell

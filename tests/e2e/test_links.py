@@ -77,7 +77,7 @@ class LinkTest(ShellTestCase):
         server = self.serve({})
         shell = self.start_with(
             ['href="popup.html" target="_blank"',
-             f'href="#" onclick="window.open(\'{server.url}away.html\'); return false"'])
+             f'onclick="window.open(\'{server.url}away.html\')"'])
         shell.click(*block_position(1))
         record = wait_for(lambda: self.dist.recorded("open"), "the web browser")
         self.assertEqual(record, [[f"{server.url}away.html"]])
@@ -100,21 +100,23 @@ class WebPageMayNotReachLocalFilesTest(ShellTestCase):
         exe, doc = f"file://{root}/Programs/Setup.exe", f"file://{root}/Content/Docs/Guide.txt"
         attempts = [f'href="{exe}"', f'href="{doc}"', f'href="{file_url(root / "Content")}/"',
                     f'href="{file_url(root / "Content" / "index.html")}#Programs/Setup.exe"',
-                    f'href="#" onclick="window.open(\'{file_url(root / "Content" / "page2.html")}\');'
-                    ' return false"',
-                    f'href="#" onclick="location.href=\'{exe}\'; return false"']
+                    f'onclick="window.open(\'{file_url(root / "Content" / "page2.html")}\')"',
+                    f'onclick="location.href=\'{exe}\'"',
+                    f'href="{server.url}second.html"']  # last: shows that the clicks arrive
+        (self.tmp / "web" / "second.html").write_text(page("Second web page", []))
         (self.tmp / "web" / "evil.html").write_text(
             page("Web page", attempts, body=f'<iframe src="{exe}"></iframe>'), encoding="utf-8")
         shell.wait_for_name("start")
         shell.click(*block_position(0))
         shell.wait_for_name("Web page")
-        for i in range(len(attempts)):
+        for i in range(len(attempts) - 1):
             shell.click(*block_position(i))
             time.sleep(0.5)
-        time.sleep(1.0)
+        self.assertEqual(shell.name(), "Web page")
+        shell.click(*block_position(len(attempts) - 1))
+        shell.wait_for_name("Second web page")
         self.assertEqual(self.dist.recorded("launcher"), [])
         self.assertEqual(self.dist.recorded("open"), [])
-        self.assertEqual(shell.name(), "Web page")
         self.assertEqual(shell.dialogs(), [])
 
 

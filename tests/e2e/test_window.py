@@ -37,13 +37,15 @@ class StartTest(ShellTestCase):
         self.assertEqual(shell.dialogs(), [])
 
     def test_caption_follows_every_title_exactly(self):
-        shell = self.start({"index.html": page("  Первая страница  ", ['href="empty.html"']),
+        # The engine reports a title as the page's document.title gives it.
+        first = "Первая &amp; «вторая» — &lt;3&gt; MainForm"
+        shell = self.start({"index.html": page(first, ['href="empty.html"']),
                             "empty.html": page(None, ['href="index.html"'])})
-        shell.wait_for_name("  Первая страница  ")
+        shell.wait_for_name("Первая & «вторая» — <3> MainForm")
         shell.click(*block_position(0))
         wait_for(lambda: shell.name() == "", "an empty caption for a page without a title")
         shell.click(*block_position(0))
-        shell.wait_for_name("  Первая страница  ")
+        shell.wait_for_name("Первая & «вторая» — <3> MainForm")
 
     def test_no_start_page_shows_no_message(self):
         shell = self.start({"other.html": page("other", [])})
@@ -67,7 +69,7 @@ class ClosingTest(ShellTestCase):
     def test_esc_stays_in_the_page_after_a_click_into_it(self):
         shell = self.start_page()
         shell.click(700, 400)  # the page's background
-        shell.key("Escape", window=None)
+        run("xdotool", "key", "Escape")  # to the window under the pointer, the page
         time.sleep(1.5)
         self.assertTrue(shell.alive())
         shell.close_by_title_bar()
@@ -107,19 +109,16 @@ class FailureTest(ShellTestCase):
         self.assertEqual(shell.name(), "start")
         self.assertTrue(shell.alive())
 
-    def test_malformed_escape_gives_the_error_report_and_the_shell_goes_on(self):
-        shell = self.start({"index.html": page("start", ['href="page%zz.html"']),
-                            "two.html": page("two", [])})
+    def test_a_stray_percent_in_a_link_reaches_the_shell_escaped(self):
+        # Chromium escapes a "%" that starts no valid escape before it reports a URL, so a link
+        # written with "%zz" decodes cleanly: the page is shown and nothing is reported. (The
+        # report for a decoding failure inside an event is covered by the engine's tests.)
+        shell = self.start({"index.html": page("start", ['href="100%zz.html"']),
+                            "100%zz.html": page("Percent page", [])})
         shell.wait_for_name("start")
         shell.click(*block_position(0))
-        box = shell.wait_for_dialog()
-        self.assertEqual(window_name(box), "autorun")
-        shell.key("ctrl+c", window=box)
-        wait_for(lambda: "Invalid URL encoded character (%zz) at position" in clipboard_text(),
-                 "the report's text")
-        shell.key("Return", window=box)
-        wait_for(lambda: shell.dialogs() == [], "the report to close")
-        self.assertTrue(shell.alive())
+        shell.wait_for_name("Percent page")
+        self.assertEqual(shell.dialogs(), [])
 
     def run_without_engine(self, prepare):
         """Starts a shell whose engine cannot be used; gives the text of its one error box."""

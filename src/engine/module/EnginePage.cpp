@@ -33,6 +33,9 @@ TEnginePage::TEnginePage(QWebEngineProfile* profile, TViewEvents& events, QObjec
     : QWebEnginePage(profile, parent), events_(events) {
   connect(this, &QWebEnginePage::newWindowRequested, this, &TEnginePage::OnNewWindowRequested);
   connect(this, &QWebEnginePage::titleChanged, this, &TEnginePage::OnTitleChanged);
+  // A page taken from the history may bring its title along before its document has one, and
+  // then announce no change: the finished load reads the document's title once more.
+  connect(this, &QWebEnginePage::loadFinished, this, &TEnginePage::OnTitleChanged);
 }
 
 bool TEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {

@@ -76,8 +76,11 @@ std::intptr_t TPosixPlatform::ShellExecute(TWindowHandle /*owner*/, const TStrin
                          [this](const std::string& path) { return RealNativePath(path); });
 }
 
-int TPosixPlatform::ShellFileOperation(const TFileOperationRequest& /*request*/) {
-  return 0x78;  // not implemented here; the copy behind "Save as" is wired in separately
+int TPosixPlatform::ShellFileOperation(const TFileOperationRequest& request) {
+  constexpr int kNoUserInterface = 0x78;
+  if (copyUi_ == nullptr) return kNoUserInterface;
+  return PosixFileOperation(request, *copyUi_,
+                            [this](const TString& path) { return RealPath(path); });
 }
 
 }  // namespace shell

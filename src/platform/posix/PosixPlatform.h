@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 #include "platform/posix/IconvText.h"
+#include "platform/posix/PosixFileCopy.h"
 
 namespace shell {
 
@@ -23,12 +24,16 @@ class TPosixPlatform : public IPlatform {
   bool StartProcess(const std::vector<TString>& argv, bool show) override;
   std::intptr_t ShellExecute(TWindowHandle owner, const TString& operation,
                              const TString& file) override;
+  // Copies with the progress window, questions and error boxes of the given interface; without
+  // one, nothing is copied and the operation fails.
   int ShellFileOperation(const TFileOperationRequest& request) override;
+  void SetCopyUserInterface(ICopyUserInterface* ui) { copyUi_ = ui; }
 
  private:
   std::string RealNativePath(const std::string& path) const;
 
   TIconvText text_;
+  ICopyUserInterface* copyUi_ = nullptr;
 };
 
 }  // namespace shell
