@@ -4,10 +4,10 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QVBoxLayout>
 
 #include "app/Application.h"
+#include "app/GradientToolBar.h"
 #include "app/IdleActionUpdates.h"
 #include "app/QtSaveDialog.h"
 #include "app/X11WindowName.h"
@@ -56,25 +56,10 @@ void TMainForm::CreateDesignedComponents() {
   actSaveAs->setObjectName("actSaveAs");
   ActionList = {actPrev, actSaveAs};
 
-  tlbToolBar = new QToolBar("tlbToolBar", this);
+  tlbToolBar = new TGradientToolBar("tlbToolBar", kToolBarHeight, this);
   tlbToolBar->setObjectName("tlbToolBar");
-  tlbToolBar->setFixedHeight(kToolBarHeight);
-  tlbToolBar->setMovable(false);
-  tlbToolBar->setFloatable(false);
   tlbToolBar->setIconSize(kPictureSize);
   tlbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  tlbToolBar->setContentsMargins(0, 0, 0, 0);
-  tlbToolBar->layout()->setContentsMargins(0, 0, 0, 0);
-  tlbToolBar->layout()->setSpacing(0);
-  // The gradient style: from the window colour at the top to a darker button face at the bottom.
-  QLinearGradient gradient(0, 0, 0, 1);
-  gradient.setCoordinateMode(QGradient::ObjectMode);
-  gradient.setColorAt(0, palette().color(QPalette::Window));
-  gradient.setColorAt(1, palette().color(QPalette::Button).darker(118));
-  QPalette toolbarPalette = tlbToolBar->palette();
-  toolbarPalette.setBrush(QPalette::Window, gradient);
-  tlbToolBar->setPalette(toolbarPalette);
-  tlbToolBar->setAutoFillBackground(true);
 
   tlbToolBar->addAction(actPrev);
   btnBack = qobject_cast<QToolButton*>(tlbToolBar->widgetForAction(actPrev));
@@ -136,7 +121,7 @@ void TMainForm::CreateChromium() {
   Chromium->OnBeforePopup =
       [this](void* sender, ICefBrowser* parentBrowser, const TCefPopupFeatures& popupFeatures,
              TCefWindowInfo& windowInfo, TString& url, ICefClient*& client, bool& Result) {
-    router_.ChromiumBeforePopup(sender, parentBrowser, popupFeatures, windowInfo, url, client,
+        router_.ChromiumBeforePopup(sender, parentBrowser, popupFeatures, windowInfo, url, client,
                                     Result);
       };
   Chromium->OnTitleChange = [this](void* sender, ICefBrowser* browser, const TString& title,

@@ -175,9 +175,6 @@ class Shell:
         run("xdotool", "key", "--clearmodifiers", key)
 
     def close_by_title_bar(self, window=None):
-        # A close request in the first moment after the start page's title appears can be lost
-        # inside Qt's X11 handling; a user's click on the title bar comes later than that.
-        time.sleep(1.5)
         run(SEND_CLOSE, window or self.window)
 
     def wait_for_exit(self) -> int:

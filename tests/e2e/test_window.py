@@ -47,6 +47,26 @@ class StartTest(ShellTestCase):
         shell.click(*block_position(0))
         shell.wait_for_name("Первая & «вторая» — <3> MainForm")
 
+    def test_the_view_fills_everything_below_the_41_pixel_toolbar(self):
+        shell = self.start({"index.html": page("green", []).replace(
+            "<body ", '<body bgcolor="#00ff00" ')})
+        shell.wait_for_name("green")
+
+        def rows():
+            ppm = subprocess.run(["import", "-window", shell.window, "-crop", "1x635+500+0",
+                                  "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+            header_end = 0
+            for _ in range(3):
+                header_end = ppm.index(b"\n", header_end) + 1
+            data = ppm[header_end:]
+            return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
+
+        green = (0, 255, 0)
+        wait_for(lambda: rows()[41] == green, "the page below the toolbar")
+        column = rows()
+        self.assertNotIn(green, column[:41])
+        self.assertEqual(set(column[41:634]), {green})
+
     def test_no_start_page_shows_no_message(self):
         shell = self.start({"other.html": page("other", [])})
         time.sleep(3)
