@@ -9,6 +9,7 @@
 #include "app/FloatingPoint.h"
 #include "app/MainForm.h"
 #include "app/QtCopyDialogs.h"
+#include "app/SessionEnd.h"
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
 
@@ -43,6 +44,7 @@ int main(int, char** argv) {
   platform.SetCopyUserInterface(&copyDialogs);
   shell::TMainForm form(platform);
   form.setWindowIcon(icon);
+  shell::TSessionEnd sessionEnd(&application, [&form] { form.EndProcess(); });
   form.showMaximized();
   application.exec();
   form.EndProcess();

@@ -204,7 +204,7 @@ def is_top_level(window: str) -> bool:
     if any(line.startswith("  Parent window id:") and "(the root window)" in line
            for line in info.splitlines()):
         return True
-    return window_property(window, "WM_STATE") != ""
+    return "window state:" in run("xprop", "-id", window, "WM_STATE", check=False)
 
 
 def window_property(window: str, name: str) -> str:

@@ -101,6 +101,11 @@ class ClosingTest(ShellTestCase):
         self.assertEqual(shell.wait_for_exit(), 0)
         self.assertEqual(shell.process.stderr.read().decode(errors="replace").count("Segmentation"), 0)
 
+    def test_the_end_of_the_session_ends_the_process_with_zero(self):
+        shell = self.start_page()
+        shell.process.terminate()  # SIGTERM, as a session manager sends it at log-off
+        self.assertEqual(shell.wait_for_exit(), 0)
+
     def test_alt_f4_under_a_window_manager(self):
         wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)

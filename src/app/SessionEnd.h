@@ -1,0 +1,24 @@
+// The end of the user's session: the session manager or the system asks the process to end with
+// SIGTERM (or SIGHUP when the terminal goes). The shell then ends as when its window is closed,
+// with exit code 0, from its own event loop rather than inside the signal handler.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace shell {
+
+class TSessionEnd : public QObject {
+  Q_OBJECT
+ public:
+  TSessionEnd(QObject* parent, std::function<void()> endProcess);
+  ~TSessionEnd() override;
+
+ private:
+  std::function<void()> endProcess_;
+  QSocketNotifier* notifier_ = nullptr;
+};
+
+}  // namespace shell
