@@ -62,7 +62,9 @@ TEST(FloatingPointTest, TheShellsControlWordMasksEveryException) {
   const unsigned saved = FpuControlWord();
   SetFpuControlWord(kShellFpuControlWord);
 #if defined(__i386__) || defined(__x86_64__)
-  EXPECT_EQ(FpuControlWord(), 0x133Fu);
+  // Bit 6 is reserved and reads back as 1 on x87 units; the fields that mean something must hold.
+  constexpr unsigned kMeaningfulBits = 0x1F3F;
+  EXPECT_EQ(FpuControlWord() & kMeaningfulBits, 0x133Fu);
   volatile long double zero = 0.0L;
   volatile long double one = 1.0L;
   EXPECT_TRUE(std::isinf(static_cast<double>(one / zero)));

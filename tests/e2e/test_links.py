@@ -35,19 +35,17 @@ class LinkTest(ShellTestCase):
         self.assertEqual(shell.name(), "start 1")
         self.assertEqual(shell.dialogs(), [])
 
-    def test_fragment_program_link_starts_the_launcher_and_keeps_the_page(self):
-        shell = self.start_with(['href="index.html#Programs/Setup.exe"'])
-        shell.click(*block_position(0))
-        record = wait_for(lambda: self.dist.recorded("launcher"), "the launcher")
-        self.assertEqual(record, [[str(self.dist.root / "Programs" / "Setup.exe")]])
-        self.assert_page_stays(shell)
-
-    def test_direct_program_link_starts_the_launcher(self):
-        shell = self.start_with(['href="../Programs/Setup.exe"'])
-        shell.click(*block_position(0))
-        record = wait_for(lambda: self.dist.recorded("launcher"), "the launcher")
-        self.assertEqual(record, [[str(self.dist.root / "Programs" / "Setup.exe")]])
-        self.assert_page_stays(shell)
+    def test_program_links_start_the_launcher_and_keep_the_page(self):
+        # A fragment naming a program below the folder of the shell, and a direct .exe link.
+        shell = self.start_with(['href="index.html#Programs/Setup.exe"',
+                                 'href="../Programs/Setup.exe"'])
+        expected = [str(self.dist.root / "Programs" / "Setup.exe")]
+        for count, link in ((1, 0), (2, 1)):
+            shell.click(*block_position(link))
+            records = wait_for(lambda: len(self.dist.recorded("launcher")) == count and
+                               self.dist.recorded("launcher"), f"the launcher from link {link}")
+            self.assertEqual(records, [expected] * count)
+            self.assert_page_stays(shell)
 
     def test_document_and_folder_open_with_the_desktop_application(self):
         shell = self.start_with(['href="Docs/guide.txt"', 'href="Docs/"'])
