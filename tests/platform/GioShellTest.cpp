@@ -26,7 +26,7 @@ using testing::WaitForFile;
 
 namespace fs = std::filesystem;
 
-// The Exec line of a desktop entry: the program quoted as the Desktop Entry specification says.
+// The Exec line of a desktop entry: the program quoted as the desktop entry format requires.
 std::string DesktopExec(const std::string& program, const char* fieldCode) {
   std::string quoted = "\"";
   for (char c : program) {
