@@ -33,8 +33,7 @@ std::optional<TString> ReportOf(auto&& error) {
 }
 
 TEST(ErrorReportTest, PrefersTheInnermostNonEmptyMessageAndAddsTheFullStop) {
-  EXPECT_EQ(ReportOf(Exception(u"Файл \"c:\\a.txt\" не найден")),
-            u"Файл \"c:\\a.txt\" не найден.");
+  EXPECT_EQ(ReportOf(Exception(u"Файл \"c:\\a.txt\" не найден")), u"Файл \"c:\\a.txt\" не найден.");
   // A last character at or below "." in code order gets no full stop.
   EXPECT_EQ(ReportOf(Exception(u"Done.")), u"Done.");
   EXPECT_EQ(ReportOf(Exception(u"Question?")), u"Question?.");

@@ -7,10 +7,10 @@ namespace {
 
 TEST(AnsiCodePageTest, FollowsTheLanguageOfTheLocale) {
   const std::pair<const char*, int> cases[] = {
-      {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251},     {"pl_PL.UTF-8", 1250}, {"el_GR", 1253},
-      {"tr_TR", 1254},       {"he_IL", 1255},     {"ar_EG", 1256},       {"lt_LT", 1257},
-      {"vi_VN", 1258},       {"th_TH", 874},      {"ja_JP.eucJP", 932},  {"zh_CN.UTF-8", 936},
-      {"zh_TW.UTF-8", 950},  {"ko_KR", 949},      {"en_US.UTF-8", 1252}, {"C", 1252},
+      {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251},      {"pl_PL.UTF-8", 1250}, {"el_GR", 1253},
+      {"tr_TR", 1254},       {"he_IL", 1255},      {"ar_EG", 1256},       {"lt_LT", 1257},
+      {"vi_VN", 1258},       {"th_TH", 874},       {"ja_JP.eucJP", 932},  {"zh_CN.UTF-8", 936},
+      {"zh_TW.UTF-8", 950},  {"ko_KR", 949},       {"en_US.UTF-8", 1252}, {"C", 1252},
       {"C.UTF-8", 1252},     {"de_DE@euro", 1252}, {"sr_RS@latin", 1251},
   };
   for (const auto& [locale, codePage] : cases)

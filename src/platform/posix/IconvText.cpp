@@ -15,19 +15,26 @@ namespace {
 std::string CharsetOf(int codePage) {
   // iconv spells the double-byte Windows code pages by their own names.
   switch (codePage) {
-    case 932: return "CP932";
-    case 936: return "CP936";
-    case 949: return "CP949";
-    case 950: return "CP950";
-    case 874: return "CP874";
-    default: return "CP" + std::to_string(codePage);
+    case 932:
+      return "CP932";
+    case 936:
+      return "CP936";
+    case 949:
+      return "CP949";
+    case 950:
+      return "CP950";
+    case 874:
+      return "CP874";
+    default:
+      return "CP" + std::to_string(codePage);
   }
 }
 
 // An iconv descriptor that closes itself.
 class TIconv {
  public:
-  TIconv(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  TIconv(const std::string& to, const std::string& from)
+      : cd_(iconv_open(to.c_str(), from.c_str())) {}
   ~TIconv() {
     if (Valid()) iconv_close(cd_);
   }
@@ -84,11 +91,11 @@ int AnsiCodePageForLocale(const std::string& localeName) {
   const std::string language = tag.substr(0, tag.find('_'));
   if (tag == "zh_TW" || tag == "zh_HK" || tag == "zh_MO") return 950;
   static const std::map<std::string, int> byLanguage = {
-      {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"sr", 1251}, {"mk", 1251},
-      {"cs", 1250}, {"pl", 1250}, {"hu", 1250}, {"sk", 1250}, {"sl", 1250}, {"hr", 1250},
-      {"ro", 1250}, {"el", 1253}, {"tr", 1254}, {"he", 1255}, {"ar", 1256}, {"lt", 1257},
-      {"lv", 1257}, {"et", 1257}, {"vi", 1258}, {"th", 874},  {"ja", 932},  {"zh", 936},
-      {"ko", 949},
+      {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"sr", 1251},
+      {"mk", 1251}, {"cs", 1250}, {"pl", 1250}, {"hu", 1250}, {"sk", 1250},
+      {"sl", 1250}, {"hr", 1250}, {"ro", 1250}, {"el", 1253}, {"tr", 1254},
+      {"he", 1255}, {"ar", 1256}, {"lt", 1257}, {"lv", 1257}, {"et", 1257},
+      {"vi", 1258}, {"th", 874},  {"ja", 932},  {"zh", 936},  {"ko", 949},
   };
   const auto it = byLanguage.find(language);
   return it == byLanguage.end() ? 1252 : it->second;
@@ -104,8 +111,7 @@ int UserAnsiCodePage() {
 
 TIconvText::TIconvText(int codePage) : codePage_(codePage), charset_(CharsetOf(codePage)) {
   TIconv probe(charset_, "UTF-16LE");
-  if (!probe.Valid())
-    throw EConvertError(Format(u"Code page %d is not available", {codePage}));
+  if (!probe.Valid()) throw EConvertError(Format(u"Code page %d is not available", {codePage}));
 }
 
 std::string TIconvText::ToAnsi(TStringView text) const {
@@ -137,7 +143,8 @@ TString TIconvText::LowerCase(TStringView text) const {
   for (char16_t& unit : out) {
     if (unit >= 0xD800 && unit <= 0xDFFF) continue;  // surrogate halves have no case
     const wint_t lower = locale ? towlower_l(unit, locale) : towlower(unit);
-    if (lower <= 0xFFFF && !(lower >= 0xD800 && lower <= 0xDFFF)) unit = static_cast<char16_t>(lower);
+    if (lower <= 0xFFFF && !(lower >= 0xD800 && lower <= 0xDFFF))
+      unit = static_cast<char16_t>(lower);
   }
   return out;
 }
