@@ -76,5 +76,69 @@ TEST_F(FragmentLinkTest, LinksToOtherDocumentsAreLeftToTheEngine) {
   EXPECT_EQ(browses[0].url, FileUrl(QStringLiteral("page2.html")) + QStringLiteral("#part"));
 }
 
+// The page's own scripts try to make the module report a fragment that no link of theirs was
+// activated for ("#forged", which the module would accept) or an address outside the document.
+// Each attack runs as the page loads; then the real link "#real" is clicked and allowed. Its
+// round trip through the module comes after anything the attack could have sent, so the one
+// event seen must be the click's.
+struct TForgery {
+  const char* name;
+  const char* script;
+  const char* pageQt = "undefined";  // typeof qt in the page's world
+};
+
+void PrintTo(const TForgery& forgery, std::ostream* out) {
+  *out << forgery.name;
+}
+
+// forged(href): a request of the module's link script, in the channel's message format.
+const QString kForge = QStringLiteral(
+    "function forged(href) { return JSON.stringify({type: 6, id: 'x.1', object: "
+    "'cefFragmentBridge', method: 'beforeFragmentNavigation', args: [href]}); }"
+    "var targets = [location.href.split('#')[0] + '#forged', 'file:///etc/passwd#forged'];");
+
+const TForgery kForgeries[] = {
+    {"ChannelOfThePageWorld",  // reachable only if the transport leaked into the page's world
+     "if (typeof qt !== 'undefined' && qt.webChannelTransport) targets.forEach(function (t) {"
+     "  qt.webChannelTransport.send(JSON.stringify({type: 3, id: 0}));"
+     "  qt.webChannelTransport.send(forged(t)); });"},
+    {"PostedMessages",
+     "targets.forEach(function (t) { window.postMessage(forged(t), '*');"
+     "  window.postMessage(JSON.parse(forged(t)), '*'); });"},
+    {"DispatchedMessageEvents",
+     "targets.forEach(function (t) { window.dispatchEvent(new MessageEvent('message', "
+     "{data: forged(t)})); document.dispatchEvent(new MessageEvent('message', {data: forged(t)}));"
+     " });"},
+    {"PageOwnQtObject",  // a qt object of the page's own does not stand in for the module's
+     "window.qt = {webChannelTransport: {send: function () {}, onmessage: null}};", "object"},
+    {"ForgedLinkAddress",  // the page's DOM prototypes are not those of the module's world
+     "Object.defineProperty(HTMLAnchorElement.prototype, 'href', {get: function () {"
+     "  return targets[0]; }});"
+     "Element.prototype.getAttribute = function () { return targets[0]; };"},
+    {"ForgedEventPath",
+     "var fake = document.createElement('a'); fake.setAttribute('href', '#forged');"
+     "Event.prototype.composedPath = function () { return [fake]; };"},
+};
+
+class FragmentForgeryTest : public EngineTest, public ::testing::WithParamInterface<TForgery> {};
+
+TEST_P(FragmentForgeryTest, PageScriptsCannotReachTheBridge) {
+  WritePage(QStringLiteral("index.html"),
+            Page(QStringLiteral("Index"), {{"a", "href=\"#real\""}},
+                 kProbe + kForge + QString::fromUtf8(GetParam().script)));
+  Open(QStringLiteral("index.html"), QStringLiteral("Index"));
+  Click(0);
+  ASSERT_TRUE(WaitForTitle(QStringLiteral("hash #real 2 ") + QLatin1String(GetParam().pageQt)));
+  const QString page = FileUrl(QStringLiteral("index.html"));
+  // The load (whose attack could only have been seen before the click), then the click.
+  ASSERT_FALSE(browses.empty());
+  for (std::size_t i = 0; i + 1 < browses.size(); ++i) EXPECT_EQ(browses[i].url, page);
+  EXPECT_EQ(browses.back().url, page + QStringLiteral("#real"));
+  EXPECT_EQ(ViewUrl(), page + QStringLiteral("#real"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FragmentForgeries, FragmentForgeryTest, ::testing::ValuesIn(kForgeries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace shell::testing

@@ -18,10 +18,9 @@ QString ResourceText(const QString& name) {
   return QString::fromUtf8(file.readAll());
 }
 
+// The link script speaks the channel's message format itself: qwebchannel.js is not loaded.
 const QString& LinkScriptSource() {
-  static const QString source = ResourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
-                                QLatin1Char('\n') +
-                                ResourceText(QStringLiteral(":/engine/FragmentLinks.js"));
+  static const QString source = ResourceText(QStringLiteral(":/engine/FragmentLinks.js"));
   return source;
 }
 

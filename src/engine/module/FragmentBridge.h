@@ -1,6 +1,8 @@
 // Same-document fragment links never reach acceptNavigationRequest. A script in the module's own
 // isolated world catches their activation, holds it back and asks this object, over a web channel
 // bound to that world, whether it may go ahead; the page's own scripts cannot reach the channel.
+// The script sends bare invoke messages over the world's transport and nothing else, so the
+// channel does no work between link clicks.
 #pragma once
 
 #include <QObject>
