@@ -207,6 +207,22 @@ def is_top_level(window: str) -> bool:
     return "window state:" in run("xprop", "-id", window, "WM_STATE", check=False)
 
 
+def window_pixels(window: str, crop: str) -> list[tuple[int, int, int]]:
+    """The RGB pixels of a region ("WxH+X+Y") of a window, row by row."""
+    ppm = subprocess.run(["import", "-window", window, "-crop", crop, "-depth", "8", "ppm:-"],
+                         check=True, capture_output=True).stdout
+    # A binary PPM: "P6\n<w> <h>\n<max>\n", then RGB triples.
+    header_end = 0
+    for _ in range(3):
+        header_end = ppm.index(b"\n", header_end) + 1
+    data = ppm[header_end:]
+    return [tuple(data[i:i + 3]) for i in range(0, len(data) - 2, 3)]
+
+
+def clipboard_text() -> str:
+    return run("xclip", "-o", "-selection", "clipboard", check=False)
+
+
 def window_property(window: str, name: str) -> str:
     out = run("xprop", "-id", window, name, check=False)
     return out.split("=", 1)[1].strip() if "=" in out else ""

@@ -1,12 +1,10 @@
 """Saving a linked file through the link's context menu, and the Back button, in the real shell."""
 
-import subprocess
 import time
 import unittest
 
-from harness import ShellTestCase, run, wait_for, window_name
+from harness import ShellTestCase, clipboard_text, run, wait_for, window_name, window_pixels
 from pages import block_position, page
-from test_window import clipboard_text
 
 GUIDE = bytes(range(256)) * 4096 + "конец\n".encode()  # 1 MiB and a bit, every byte value
 BACK_BUTTON = (48, 20)  # the middle of the 97 x 38 Back button, in window coordinates
@@ -14,16 +12,8 @@ BACK_BUTTON = (48, 20)  # the middle of the 97 x 38 Back button, in window coord
 
 def blue_pixels(shell) -> int:
     """How many pixels of the Back button are clearly blue: the arrow in colour, not greyed."""
-    ppm = subprocess.run(["import", "-window", shell.window, "-crop", "97x38+0+0", "-depth", "8",
-                          "ppm:-"],
-                         check=True, capture_output=True).stdout
-    # A binary PPM: "P6\n<w> <h>\n<max>\n" then RGB triples.
-    header_end = 0
-    for _ in range(3):
-        header_end = ppm.index(b"\n", header_end) + 1
-    pixels = ppm[header_end:]
-    return sum(1 for i in range(0, len(pixels) - 2, 3)
-               if pixels[i + 2] > pixels[i] + 80 and pixels[i + 2] > pixels[i + 1] + 40)
+    return sum(1 for r, g, b in window_pixels(shell.window, "97x38+0+0")
+               if b > r + 80 and b > g + 40)
 
 
 class SaveObjectAsTest(ShellTestCase):
@@ -110,9 +100,9 @@ class SaveObjectAsTest(ShellTestCase):
         folder.chmod(0o555)
         self.addCleanup(folder.chmod, 0o755)
         # Root passes permission checks; the shell runs without that privilege here.
-        self.wrap_command = ["setpriv", "--bounding-set", "-dac_override,-dac_read_search", "--"]
+        without_override = ["setpriv", "--bounding-set", "-dac_override,-dac_read_search", "--"]
         shell = self.start({"index.html": page("start", ['href="Docs/guide.bin"']),
-                            "Docs/Guide.bin": GUIDE}, wrap=self.wrap_command)
+                            "Docs/Guide.bin": GUIDE}, wrap=without_override)
         shell.wait_for_name("start")
         menu = self.open_menu_on(shell, 0)
         self.choose_save(shell, menu)

@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import ShellTestCase, run, wait_for, window_name
+from harness import ShellTestCase, clipboard_text, run, wait_for, window_name, window_pixels
 from pages import block_position, page
 
 # Counts the page loads of this tab in its session storage and shows the count in the title.
@@ -16,10 +16,6 @@ const loads = Number(sessionStorage.getItem('loads') || 0) + 1;
 sessionStorage.setItem('loads', loads);
 document.title = 'loads ' + loads;
 """
-
-
-def clipboard_text() -> str:
-    return run("xclip", "-o", "-selection", "clipboard", check=False)
 
 
 class StartTest(ShellTestCase):
@@ -53,13 +49,7 @@ class StartTest(ShellTestCase):
         shell.wait_for_name("green")
 
         def rows():
-            ppm = subprocess.run(["import", "-window", shell.window, "-crop", "1x635+500+0",
-                                  "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
-            header_end = 0
-            for _ in range(3):
-                header_end = ppm.index(b"\n", header_end) + 1
-            data = ppm[header_end:]
-            return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
+            return window_pixels(shell.window, "1x635+500+0")
 
         green = (0, 255, 0)
         wait_for(lambda: rows()[41] == green, "the page below the toolbar")
