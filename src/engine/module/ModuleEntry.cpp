@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <vector>
@@ -62,7 +61,6 @@ __attribute__((visibility("default"))) int cefmodule_initialize(CefModuleString 
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 1;
   PinLibraryOf(reinterpret_cast<const void*>(&QWebEngineProfile::staticMetaObject));
   PinLibraryOf(reinterpret_cast<const void*>(&QWebEngineView::staticMetaObject));
-  PinLibraryOf(reinterpret_cast<const void*>(&QWebChannel::staticMetaObject));
   // Read by Qt WebEngine when it starts, which is when the first view is made.
   if (localesPath.Length > 0) {
     qputenv("QTWEBENGINE_LOCALES_PATH", FromModuleString(localesPath).toLocal8Bit());
