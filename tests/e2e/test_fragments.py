@@ -83,8 +83,10 @@ class CapitalDiscTest(ShellTestCase):
             "images/logo.bmp": red}
         shell = self.start(pages, files=SETUP, prepare=to_capitals, program="AUTORUN")
         shell.wait_for_name("Capitals 40")
-        pixels = window_pixels(shell.window, f"10x10+315+{200 + 15 + 41}")
-        self.assertTrue(all(p == (255, 0, 0) for p in pixels), pixels[:3])
+        # The picture is painted some time after it has loaded.
+        wait_for(lambda: all(p == (255, 0, 0) for p in
+                             window_pixels(shell.window, f"10x10+315+{200 + 15 + 41}")),
+                 "the picture on the screen")
         shell.click(*block_position(0))
         records = wait_for(lambda: self.dist.recorded("launcher"), "the launcher")
         self.assertEqual(records, [[str(self.dist.root / "PROGRAMS" / "SETUP.EXE")]])
