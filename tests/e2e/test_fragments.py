@@ -77,12 +77,15 @@ class CapitalDiscTest(ShellTestCase):
         red = bmp(40, 40, (255, 0, 0))
         pages = {"index.html": page(
             "Capitals", ['href="#Programs/Setup.exe"'],
-            body='<img src="Images/Logo.Bmp" style="position:absolute; left:300px; top:200px; '
+            body='<input id="field" required style="position:absolute; left:300px; top:300px">'
+                 '<img src="Images/Logo.Bmp" style="position:absolute; left:300px; top:200px; '
                  'width:40px; height:40px" onload="document.title = \'Capitals \' + '
-                 'this.naturalWidth">'),
+                 'this.naturalWidth + (document.getElementById(\'field\').validationMessage ? '
+                 '\' translated\' : \' untranslated\')">'),
             "images/logo.bmp": red}
         shell = self.start(pages, files=SETUP, prepare=to_capitals, program="AUTORUN")
-        shell.wait_for_name("Capitals 40")
+        # The picture has loaded, and the engine's own texts come from the disc's locale files.
+        shell.wait_for_name("Capitals 40 translated")
         # The picture is painted some time after it has loaded.
         wait_for(lambda: all(p == (255, 0, 0) for p in
                              window_pixels(shell.window, f"10x10+315+{200 + 15 + 41}")),
