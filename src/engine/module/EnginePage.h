@@ -37,8 +37,8 @@ class TEnginePage : public QWebEnginePage {
 
   TViewEvents& events_;
   TFragmentBridge fragments_;
-  QString
-      loadedFragment_;  // a same-document address that LoadAddress has just asked the engine for
+  // A same-document address that LoadAddress has just asked the engine for.
+  QString loadedFragment_;
 };
 
 }  // namespace shell::engine
