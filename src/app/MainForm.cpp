@@ -108,9 +108,11 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::CreateChromium() {
+  // The fixed places are found as on a case-insensitive disc (one mastered in capitals starts
+  // too); a place that is missing keeps the path as composed, for the messages.
   const TString appDir = platform_.AppDir();
-  EngineLocalesPath = appDir + u"AutoPlay/CEF1Libs/locales";
-  EngineLibraryPath = appDir + u"AutoPlay/CEF1Libs/libcef.so";
+  EngineLocalesPath = platform_.RealPath(appDir + u"AutoPlay/CEF1Libs/locales");
+  EngineLibraryPath = platform_.RealPath(appDir + u"AutoPlay/CEF1Libs/libcef.so");
   Chromium = new TChromium(this);
   Chromium->setObjectName("Chromium");
   static_cast<QVBoxLayout*>(layout())->addWidget(Chromium, 1);  // fills what the toolbar leaves
@@ -136,7 +138,7 @@ void TMainForm::CreateChromium() {
   Chromium->Options().AcceleratedPaintingDisabled = false;
   Chromium->Options().AcceleratedFiltersDisabled = false;
   Chromium->Options().AcceleratedPluginsDisabled = false;
-  Chromium->Navigate(appDir + u"Content/index.html");
+  Chromium->Navigate(platform_.RealPath(appDir + u"Content/index.html"));
 }
 
 void TMainForm::ChromiumTitleChange(void*, ICefBrowser*, const TString& title, bool&) {

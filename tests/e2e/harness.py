@@ -112,7 +112,8 @@ class Distribution:
 class Shell:
     """The shell's process and its windows."""
 
-    def __init__(self, dist: Distribution, wait_for_main: bool = True, wrap=()):
+    def __init__(self, dist: Distribution, wait_for_main: bool = True, wrap=(),
+                 program: str = "autorun"):
         self.dist = dist
         self.window = None
         env = dict(os.environ)
@@ -120,7 +121,7 @@ class Shell:
         Path(env["HOME"]).mkdir(parents=True, exist_ok=True)
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-        self.process = subprocess.Popen([*wrap, str(dist.root / "autorun")], env=env,
+        self.process = subprocess.Popen([*wrap, str(dist.root / program)], env=env,
                                         cwd=str(dist.root), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE)
         if wait_for_main:
@@ -291,10 +292,10 @@ class ShellTestCase(unittest.TestCase):
         return server
 
     def start(self, pages=None, launcher=True, files=None, prepare=None,
-              wait_for_main=True, wrap=()) -> Shell:
+              wait_for_main=True, wrap=(), program="autorun") -> Shell:
         self.dist = Distribution(self.tmp, pages, launcher, files)
         if prepare:
             prepare(self.dist)
-        shell = Shell(self.dist, wait_for_main, wrap)
+        shell = Shell(self.dist, wait_for_main, wrap, program)
         self.addCleanup(shell.stop)
         return shell

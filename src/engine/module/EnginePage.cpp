@@ -27,10 +27,16 @@ QString ComponentUrl(const QUrl& url) {
   return url.toString(QUrl::FullyEncoded);
 }
 
+// The address of the document shown, with a fragment.
+bool IsOwnFragment(const QUrl& target, const QUrl& current) {
+  return target.isValid() && target.hasFragment() && target.scheme() == current.scheme() &&
+         target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
+}
+
 }  // namespace
 
 TEnginePage::TEnginePage(QWebEngineProfile* profile, TViewEvents& events, QObject* parent)
-    : QWebEnginePage(profile, parent), events_(events) {
+    : QWebEnginePage(profile, parent), events_(events), fragments_(*this) {
   connect(this, &QWebEnginePage::newWindowRequested, this, &TEnginePage::OnNewWindowRequested);
   connect(this, &QWebEnginePage::titleChanged, this, &TEnginePage::OnTitleChanged);
   // A page taken from the history may bring its title along before its document has one, and
@@ -64,20 +70,35 @@ void TEnginePage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
   events_.BeforePopup(popup);
 }
 
-std::optional<QString> TEnginePage::SameDocumentFragment(const QString& href) const {
-  const QUrl target(href, QUrl::StrictMode);
-  const QUrl current = url();
-  if (!target.isValid() || !target.hasFragment() || target.scheme() != current.scheme() ||
-      target.adjusted(QUrl::RemoveFragment) != current.adjusted(QUrl::RemoveFragment)) {
-    return std::nullopt;
+bool TEnginePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                                   const QString& defaultValue, QString* result) {
+  if (const std::optional<QString> answer = fragments_.Answer(msg)) {
+    *result = *answer;
+    return true;
   }
-  return ComponentUrl(target);
+  return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
 }
 
-bool TEnginePage::AllowFragmentNavigation(const QString& href) {
-  const std::optional<QString> url = SameDocumentFragment(href);
-  if (!url) return false;
-  return !events_.BeforeBrowse(*url, true, CEFMODULE_NAV_LINK_CLICKED, false);
+void TEnginePage::LoadAddress(const QUrl& address) {
+  // A same-document load is asked through the frame's script, which cannot tell it from a click;
+  // it is reported as the component's own navigation.
+  loadedFragment_ = IsOwnFragment(address, url()) ? ComponentUrl(address) : QString();
+  load(address);
+}
+
+bool TEnginePage::BeforeFragmentNavigation(const QString& href, bool isMainFrame,
+                                           bool userInitiated) {
+  // Parsed as the engine's other navigations are, so the component sees "%zz" as "%25zz" here too.
+  const QUrl target(href, QUrl::TolerantMode);
+  if (!target.isValid() || !target.hasFragment()) return false;
+  const QString address = ComponentUrl(target);
+  CefModuleNavtype navType = userInitiated ? CEFMODULE_NAV_LINK_CLICKED : CEFMODULE_NAV_OTHER;
+  if (isMainFrame) {
+    if (!IsOwnFragment(target, url())) return false;
+    if (address == loadedFragment_) navType = CEFMODULE_NAV_OTHER;
+    loadedFragment_.clear();
+  }
+  return events_.BeforeBrowse(address, isMainFrame, navType, false);
 }
 
 void TEnginePage::OnTitleChanged() {

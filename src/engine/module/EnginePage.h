@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QWebEnginePage>
-#include <optional>
 
+#include "engine/module/FragmentBridge.h"
 #include "engine/module/ViewEvents.h"
 
 class QWebEngineNewWindowRequest;
@@ -16,16 +16,19 @@ class TEnginePage : public QWebEnginePage {
  public:
   TEnginePage(QWebEngineProfile* profile, TViewEvents& events, QObject* parent);
 
-  // The one check for fragment navigations that the page's link script reports: the address must
-  // be the current document's own with a fragment. Returns the URL as the component sees it.
-  std::optional<QString> SameDocumentFragment(const QString& href) const;
+  // Loads an address into the main frame (a same-document one is asked first, as any other).
+  void LoadAddress(const QUrl& url);
 
-  // Raises OnBeforeBrowse for a fragment link of the main frame; true when it may go ahead.
-  bool AllowFragmentNavigation(const QString& href);
+  // Raises OnBeforeBrowse for a same-document fragment navigation that a frame is about to make;
+  // true when the component takes it over and it must not happen. A main-frame address that is
+  // not the current document's own with a fragment raises nothing.
+  bool BeforeFragmentNavigation(const QString& href, bool isMainFrame, bool userInitiated);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
+  bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                        QString* result) override;
 
  private:
   void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
@@ -33,6 +36,9 @@ class TEnginePage : public QWebEnginePage {
   void ReportTitle(const QString& title);
 
   TViewEvents& events_;
+  TFragmentBridge fragments_;
+  // A same-document address that LoadAddress has just asked the engine for.
+  QString loadedFragment_;
 };
 
 }  // namespace shell::engine

@@ -12,7 +12,7 @@
 #include <QWebEngineSettings>
 
 #include "engine/module/EnginePage.h"
-#include "engine/module/FragmentBridge.h"
+#include "engine/module/FileCaseInterceptor.h"
 
 namespace shell::engine {
 
@@ -120,7 +120,7 @@ TModuleView::TModuleView(QWidget* parent, QWebEngineProfile* profile,
   view_ = new TEngineView(events_, this);
   page_ = new TEnginePage(profile, events_, this);
   page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-  new TFragmentBridge(*page_);
+  page_->setUrlRequestInterceptor(new TFileCaseInterceptor(this));  // outlives the page
   view_->setPage(page_);
   layout->addWidget(view_);
 }
@@ -132,7 +132,7 @@ TModuleView::~TModuleView() {
 }
 
 void TModuleView::Navigate(const QString& address) {
-  page_->load(AddressUrl(address));
+  page_->LoadAddress(AddressUrl(address));
 }
 
 bool TModuleView::CanGoBack() const {

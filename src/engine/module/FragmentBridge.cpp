@@ -1,7 +1,9 @@
 #include "engine/module/FragmentBridge.h"
 
 #include <QFile>
-#include <QWebChannel>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
@@ -18,30 +20,42 @@ QString ResourceText(const QString& name) {
   return QString::fromUtf8(file.readAll());
 }
 
-// The link script speaks the channel's message format itself: qwebchannel.js is not loaded.
-const QString& LinkScriptSource() {
-  static const QString source = ResourceText(QStringLiteral(":/engine/FragmentLinks.js"));
-  return source;
+// 128 bits from the system's generator, as hex digits.
+QString NewKey() {
+  QString key;
+  for (int i = 0; i < 4; ++i) {
+    key +=
+        QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+  }
+  return key;
 }
 
 }  // namespace
 
-TFragmentBridge::TFragmentBridge(TEnginePage& page)
-    : QObject(&page), page_(page), channel_(new QWebChannel(this)) {
-  channel_->registerObject(QStringLiteral("cefFragmentBridge"), this);
-  page.setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
+TFragmentBridge::TFragmentBridge(TEnginePage& page) : page_(page) {
+  const QString key = NewKey();
+  prefix_ = key + QLatin1Char('\n');
+  static const QString source = ResourceText(QStringLiteral(":/engine/FragmentNavigations.js"));
 
   QWebEngineScript script;
-  script.setName(QStringLiteral("cefFragmentLinks"));
-  script.setSourceCode(LinkScriptSource());
+  script.setName(QStringLiteral("cefFragmentNavigations"));
+  script.setSourceCode(QString(source).replace(QStringLiteral("@KEY@"), key));
   script.setWorldId(QWebEngineScript::ApplicationWorld);
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setRunsOnSubFrames(false);
+  script.setRunsOnSubFrames(true);
   page.scripts().insert(script);
 }
 
-bool TFragmentBridge::beforeFragmentNavigation(const QString& href) {
-  return page_.AllowFragmentNavigation(href);
+std::optional<QString> TFragmentBridge::Answer(const QString& message) {
+  if (!message.startsWith(prefix_)) return std::nullopt;
+  const QJsonObject request =
+      QJsonDocument::fromJson(message.mid(prefix_.size()).toUtf8()).object();
+  const QJsonValue url = request.value(QStringLiteral("url"));
+  const bool cancel =
+      url.isString() &&
+      page_.BeforeFragmentNavigation(url.toString(), request.value(QStringLiteral("main")).toBool(),
+                                     request.value(QStringLiteral("user")).toBool());
+  return cancel ? QStringLiteral("cancel") : QStringLiteral("go");
 }
 
 }  // namespace shell::engine

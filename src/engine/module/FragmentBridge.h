@@ -1,33 +1,30 @@
-// Same-document fragment links never reach acceptNavigationRequest. A script in the module's own
-// isolated world catches their activation, holds it back and asks this object, over a web channel
-// bound to that world, whether it may go ahead; the page's own scripts cannot reach the channel.
-// The script sends bare invoke messages over the world's transport and nothing else, so the
-// channel does no work between link clicks.
+// Same-document fragment navigations never reach acceptNavigationRequest. A script in the module's
+// own isolated world of every frame sees each one before it happens and asks, synchronously, with
+// a prompt whose text carries a key that only that script knows; this object answers such prompts.
 #pragma once
 
-#include <QObject>
 #include <QString>
-
-class QWebChannel;
+#include <optional>
 
 namespace shell::engine {
 
 class TEnginePage;
 
-class TFragmentBridge : public QObject {
-  Q_OBJECT
+class TFragmentBridge {
  public:
-  // Installs the link script and the channel on the page.
+  // Installs the navigation script, with a key of its own, on the page.
   explicit TFragmentBridge(TEnginePage& page);
 
-  // From the link script: href is the resolved address of the activated link. True lets the
-  // script perform the same fragment navigation; false leaves the document and history as they
-  // are (also for any address that is not a fragment of the current document).
-  Q_INVOKABLE bool beforeFragmentNavigation(const QString& href);
+  // The answer to a prompt of the navigation script: "cancel" when the navigation is taken over,
+  // "go" otherwise. Nothing for any other prompt, which is the page's own.
+  std::optional<QString> Answer(const QString& message);
+
+  TFragmentBridge(const TFragmentBridge&) = delete;
+  TFragmentBridge& operator=(const TFragmentBridge&) = delete;
 
  private:
   TEnginePage& page_;
-  QWebChannel* channel_;
+  QString prefix_;  // the key and the line feed that begin the script's prompts
 };
 
 }  // namespace shell::engine

@@ -3,22 +3,25 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <memory>
 #include <vector>
 
 #include "engine/CefModuleApi.h"
 #include "engine/module/EngineView.h"
+#include "engine/module/LocaleFolder.h"
 
 namespace {
 
+using shell::engine::TLocaleFolder;
 using shell::engine::TModuleView;
 
 struct TModuleState {
   bool initialized = false;
   QWebEngineProfile* ownProfile = nullptr;   // only when the default profile keeps data on disk
   std::vector<QPointer<TModuleView>> views;  // also those whose deletion is deferred
+  std::unique_ptr<TLocaleFolder> locales;
 };
 
 TModuleState& State() {
@@ -62,10 +65,10 @@ __attribute__((visibility("default"))) int cefmodule_initialize(CefModuleString 
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 1;
   PinLibraryOf(reinterpret_cast<const void*>(&QWebEngineProfile::staticMetaObject));
   PinLibraryOf(reinterpret_cast<const void*>(&QWebEngineView::staticMetaObject));
-  PinLibraryOf(reinterpret_cast<const void*>(&QWebChannel::staticMetaObject));
   // Read by Qt WebEngine when it starts, which is when the first view is made.
   if (localesPath.Length > 0) {
-    qputenv("QTWEBENGINE_LOCALES_PATH", FromModuleString(localesPath).toLocal8Bit());
+    state.locales = std::make_unique<TLocaleFolder>(FromModuleString(localesPath));
+    qputenv("QTWEBENGINE_LOCALES_PATH", state.locales->Path().toLocal8Bit());
   }
   state.initialized = true;
   return 0;
@@ -109,6 +112,7 @@ __attribute__((visibility("default"))) void cefmodule_shutdown(void) {
   for (const QPointer<TModuleView>& view : views) delete view.data();
   delete state.ownProfile;
   state.ownProfile = nullptr;
+  state.locales.reset();
   state.initialized = false;
 }
 }

@@ -1,0 +1,23 @@
+// Content written on a case-insensitive disc names its files in any case ("Images/Logo.GIF" for
+// images/logo.gif). A file:// request whose path does not exist as written is redirected to the
+// entry that the case-insensitive resolution finds, as the disc's own system would open it.
+#pragma once
+
+#include <QWebEngineUrlRequestInterceptor>
+
+#include "platform/posix/IconvText.h"
+
+namespace shell::engine {
+
+class TFileCaseInterceptor : public QWebEngineUrlRequestInterceptor {
+  Q_OBJECT
+ public:
+  explicit TFileCaseInterceptor(QObject* parent);
+
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+
+ private:
+  TIconvText text_;  // only its case mapping is used, which is the same for every code page
+};
+
+}  // namespace shell::engine
