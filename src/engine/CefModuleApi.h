@@ -9,7 +9,7 @@
 extern "C" {
 
 // Raised by every change of this interface; the component refuses a module of another version.
-#define CEFMODULE_INTERFACE_VERSION 1
+#define CEFMODULE_INTERFACE_VERSION 2
 
 typedef struct CefModuleView CefModuleView;
 
@@ -59,6 +59,9 @@ typedef struct CefModuleCallbacks {
   int (*BeforePopup)(void* userData, const CefModulePopup* popup);
   int (*BeforeMenu)(void* userData, const CefModuleMenu* menu);
   void (*TitleChange)(void* userData, CefModuleString title);
+  // An address of a scheme the engine does not load (mailto:, a program's own scheme) that the
+  // page navigated to; the component hands it to the desktop. The navigation does not happen.
+  void (*ExternalProtocol)(void* userData, CefModuleString url);
 } CefModuleCallbacks;
 
 // The entry points, by name and type.

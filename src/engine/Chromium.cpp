@@ -51,7 +51,17 @@ class TFrame : public ICefFrame {
   bool main_;
 };
 
+std::function<void(TChromium&, const TString&)>& ExternalProtocolHandler() {
+  static std::function<void(TChromium&, const TString&)> handler;
+  return handler;
+}
+
 }  // namespace
+
+void SetCefExternalProtocolHandler(
+    std::function<void(TChromium& view, const TString& url)> handler) {
+  ExternalProtocolHandler() = std::move(handler);
+}
 
 void SetCefExceptionHandler(std::function<void(std::exception_ptr)> handler) {
   ExceptionHandler() = std::move(handler);
@@ -61,8 +71,8 @@ void SetCefExceptionHandler(std::function<void(std::exception_ptr)> handler) {
 class TChromium::TBrowser : public ICefBrowser, public IEngineViewOwner {
  public:
   TBrowser(TChromium& owner, const TEngineEntryPoints& engine) : owner_(owner), engine_(engine) {
-    const CefModuleCallbacks callbacks{this, &BeforeBrowse, &BeforePopup, &BeforeMenu,
-                                       &TitleChange};
+    const CefModuleCallbacks callbacks{this,        &BeforeBrowse, &BeforePopup,
+                                       &BeforeMenu, &TitleChange,  &ExternalProtocol};
     view_ = engine_.CreateView(static_cast<QWidget*>(&owner_), &callbacks);
     if (!view_) throw ECefException(u"The browser engine could not create a view");
     RegisterEngineView(this);
@@ -156,6 +166,14 @@ class TChromium::TBrowser : public ICefBrowser, public IEngineViewOwner {
       if (!handler) return;
       bool result = false;  // ignored
       handler(&self.owner_, &self, ToTString(title), result);
+    });
+  }
+
+  static void ExternalProtocol(void* user, CefModuleString url) {
+    auto& self = *static_cast<TBrowser*>(user);
+    Deliver([&] {
+      auto handler = ExternalProtocolHandler();
+      if (handler) handler(self.owner_, ToTString(url));
     });
   }
 

@@ -25,6 +25,14 @@ extern TString EngineLocalesPath;
 // Receives every exception that an event handler lets out, so that none crosses into the engine.
 void SetCefExceptionHandler(std::function<void(std::exception_ptr)> handler);
 
+class TChromium;
+
+// Receives every address of a scheme that the engine does not load itself (mailto:, a program's
+// own scheme) which a view's page navigates to and the engine hands to the desktop; without a
+// handler such addresses are dropped.
+void SetCefExternalProtocolHandler(
+    std::function<void(TChromium& view, const TString& url)> handler);
+
 // Shuts the engine down and unloads the module; for the end of the process, after every view is
 // gone. Does nothing when the engine was never loaded.
 void CefShutdown();

@@ -72,7 +72,8 @@ class Distribution:
 
     def _private_desktop(self, xdg: Path) -> dict:
         """XDG folders of the test's own, with the recorder as the default application for text
-        files, folders and web addresses, so that nothing of the machine's desktop is touched."""
+        files, folders, web and mail addresses and a program's own scheme ("zzz-handler:"), so
+        that nothing of the machine's desktop is touched."""
         apps = xdg / "data" / "applications"
         apps.mkdir(parents=True)
         config = xdg / "config"
@@ -87,14 +88,15 @@ class Distribution:
         (apps / "recorder-urls.desktop").write_text(
             "[Desktop Entry]\nType=Application\nName=Recorder\n"
             f"Exec={recorder} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;"
-            "x-scheme-handler/mailto;\n")
+            "x-scheme-handler/mailto;x-scheme-handler/zzz-handler;\n")
         (config / "mimeapps.list").write_text(
             "[Default Applications]\n"
             "text/plain=recorder-files.desktop\ninode/directory=recorder-files.desktop\n"
             "application/pdf=recorder-files.desktop\n"
             "x-scheme-handler/http=recorder-urls.desktop\n"
             "x-scheme-handler/https=recorder-urls.desktop\n"
-            "x-scheme-handler/mailto=recorder-urls.desktop\n")
+            "x-scheme-handler/mailto=recorder-urls.desktop\n"
+            "x-scheme-handler/zzz-handler=recorder-urls.desktop\n")
         return {
             "XDG_DATA_HOME": str(xdg / "data"),
             "XDG_CONFIG_HOME": str(config),
@@ -183,6 +185,32 @@ class Shell:
             return self.process.wait(timeout=PATIENCE)
         except subprocess.TimeoutExpired:
             raise AssertionError("the shell did not end")
+
+    def renderers(self) -> list[int]:
+        """The engine's renderer processes below the shell's process: those started with
+        "--type=renderer", and those that the engine's zygote forked (they keep its command
+        line)."""
+        parents, commands = {}, {}
+        for entry in Path("/proc").iterdir():
+            if entry.name.isdigit():
+                try:
+                    stat = (entry / "stat").read_text()
+                    commands[int(entry.name)] = (entry / "cmdline").read_bytes()
+                    parents[int(entry.name)] = int(stat[stat.rindex(")") + 2:].split()[1])
+                except (OSError, ValueError):
+                    pass
+
+        def below_shell(pid):
+            ancestor = parents.get(pid)
+            while ancestor and ancestor != self.process.pid:
+                ancestor = parents.get(ancestor)
+            return ancestor == self.process.pid
+
+        def renderer(pid):
+            command, parent = commands.get(pid, b""), commands.get(parents.get(pid), b"")
+            return b"--type=renderer" in command or (
+                b"--type=zygote" in command and b"--type=zygote" in parent)
+        return [pid for pid in parents if renderer(pid) and below_shell(pid)]
 
     def alive(self) -> bool:
         return self.process.poll() is None

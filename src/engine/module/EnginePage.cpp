@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <utility>
 
 namespace shell::engine {
 
@@ -35,8 +37,14 @@ bool IsOwnFragment(const QUrl& target, const QUrl& current) {
 
 }  // namespace
 
-TEnginePage::TEnginePage(QWebEngineProfile* profile, TViewEvents& events, QObject* parent)
-    : QWebEnginePage(profile, parent), events_(events), fragments_(*this) {
+TEnginePage::TEnginePage(QWebEngineProfile* profile, TViewEvents& events, TDesktopHandOff& handOff,
+                         QObject* parent)
+    : QWebEnginePage(profile, parent), events_(events), handOff_(handOff), fragments_(*this) {
+  // The engine asks about an address of a scheme it does not load only when the navigation carries
+  // the user's activation; the answer below then hands it to the desktop through the component,
+  // never through the engine's own call to the desktop.
+  settings()->setUnknownUrlSchemePolicy(
+      QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
   connect(this, &QWebEnginePage::newWindowRequested, this, &TEnginePage::OnNewWindowRequested);
   connect(this, &QWebEnginePage::titleChanged, this, &TEnginePage::OnTitleChanged);
   // A page taken from the history may bring its title along before its document has one, and
@@ -45,9 +53,26 @@ TEnginePage::TEnginePage(QWebEngineProfile* profile, TViewEvents& events, QObjec
 }
 
 bool TEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+  // The module's own page is the first navigation after it was asked for.
+  if (std::exchange(ownPagePending_, false) && isMainFrame &&
+      url.scheme() == QLatin1String("data")) {
+    return true;
+  }
+  const bool external = !IsEngineScheme(url);
+  // A page that is not local reaches the desktop only as the hand-off rules allow; anything else
+  // ends here unseen, as a blocked request would.
+  if (external && !handOff_.AllowExternal(this->url(), url)) return false;
   const bool cancel = events_.BeforeBrowse(ComponentUrl(url), isMainFrame, ToNavtype(type),
                                            type == NavigationTypeRedirect);
-  return !cancel;
+  if (cancel) return false;
+  if (!external) return true;
+  events_.ExternalProtocol(ComponentUrl(url));
+  return false;  // handed over: the engine neither navigates nor calls the desktop itself
+}
+
+void TEnginePage::ShowOwnPage(const QString& html, const QUrl& base) {
+  ownPagePending_ = true;
+  setHtml(html, base);
 }
 
 QWebEnginePage* TEnginePage::createWindow(WebWindowType) {
@@ -66,6 +91,8 @@ void TEnginePage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
   popup.GeometrySet = geometry.isValid() ? 1 : 0;
   popup.Dialog = request.destination() == QWebEngineNewWindowRequest::InNewDialog ? 1 : 0;
   popup.UserInitiated = request.isUserInitiated() ? 1 : 0;
+  // A blocked request ends here, unseen by the component, as a browser's pop-up blocker does.
+  if (!handOff_.AllowPopup(this->url(), request.requestedUrl(), request.isUserInitiated())) return;
   // Whatever the component answers, no window is opened: the request is never taken up.
   events_.BeforePopup(popup);
 }

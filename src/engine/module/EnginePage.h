@@ -1,9 +1,11 @@
 // The view's page: asks the component before every navigation of every frame and before every new
-// window (none is ever made), and reports the document's own title.
+// window (none is ever made), hands addresses of schemes the engine does not load to the desktop,
+// and reports the document's own title.
 #pragma once
 
 #include <QWebEnginePage>
 
+#include "engine/module/DesktopHandOff.h"
 #include "engine/module/FragmentBridge.h"
 #include "engine/module/ViewEvents.h"
 
@@ -14,7 +16,8 @@ namespace shell::engine {
 class TEnginePage : public QWebEnginePage {
   Q_OBJECT
  public:
-  TEnginePage(QWebEngineProfile* profile, TViewEvents& events, QObject* parent);
+  TEnginePage(QWebEngineProfile* profile, TViewEvents& events, TDesktopHandOff& handOff,
+              QObject* parent);
 
   // Loads an address into the main frame (a same-document one is asked first, as any other).
   void LoadAddress(const QUrl& url);
@@ -23,6 +26,10 @@ class TEnginePage : public QWebEnginePage {
   // true when the component takes it over and it must not happen. A main-frame address that is
   // not the current document's own with a fragment raises nothing.
   bool BeforeFragmentNavigation(const QString& href, bool isMainFrame, bool userInitiated);
+
+  // Shows a page of the module's own (not a navigation of the content: the component is not
+  // asked), with base as its address.
+  void ShowOwnPage(const QString& html, const QUrl& base);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -36,9 +43,11 @@ class TEnginePage : public QWebEnginePage {
   void ReportTitle(const QString& title);
 
   TViewEvents& events_;
+  TDesktopHandOff& handOff_;
   TFragmentBridge fragments_;
   // A same-document address that LoadAddress has just asked the engine for.
   QString loadedFragment_;
+  bool ownPagePending_ = false;
 };
 
 }  // namespace shell::engine

@@ -13,6 +13,7 @@
 
 #include "engine/module/EnginePage.h"
 #include "engine/module/FileCaseInterceptor.h"
+#include "engine/module/RendererRecovery.h"
 
 namespace shell::engine {
 
@@ -39,8 +40,8 @@ QUrl AddressUrl(const QString& address) {
 
 }  // namespace
 
-TEngineView::TEngineView(TViewEvents& events, QWidget* parent)
-    : QWebEngineView(parent), events_(events) {
+TEngineView::TEngineView(TViewEvents& events, TDesktopHandOff& handOff, QWidget* parent)
+    : QWebEngineView(parent), events_(events), handOff_(handOff) {
   ClaimClickFocus(this);
 }
 
@@ -59,6 +60,11 @@ void TEngineView::childEvent(QChildEvent* event) {
 }
 
 bool TEngineView::eventFilter(QObject* watched, QEvent* event) {
+  // Real input only: a page's scripts cannot make these events.
+  const bool press =
+      event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin ||
+      (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
+  if (press) handOff_.UserGesture(url());
   // The render widget sets its own policy when it is made and shown; it is set back each time.
   if (event->type() == QEvent::Show || event->type() == QEvent::Polish) {
     auto* widget = static_cast<QWidget*>(watched);
@@ -117,10 +123,11 @@ TModuleView::TModuleView(QWidget* parent, QWebEngineProfile* profile,
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  view_ = new TEngineView(events_, this);
-  page_ = new TEnginePage(profile, events_, this);
+  view_ = new TEngineView(events_, handOff_, this);
+  page_ = new TEnginePage(profile, events_, handOff_, this);
   page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
   page_->setUrlRequestInterceptor(new TFileCaseInterceptor(this));  // outlives the page
+  recovery_ = new TRendererRecovery(*page_);
   view_->setPage(page_);
   layout->addWidget(view_);
 }
@@ -132,7 +139,9 @@ TModuleView::~TModuleView() {
 }
 
 void TModuleView::Navigate(const QString& address) {
-  page_->LoadAddress(AddressUrl(address));
+  const QUrl url = AddressUrl(address);
+  recovery_->SetStartPage(url);
+  page_->LoadAddress(url);
 }
 
 bool TModuleView::CanGoBack() const {

@@ -5,17 +5,20 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include "engine/module/DesktopHandOff.h"
 #include "engine/module/ViewEvents.h"
 
 namespace shell::engine {
 
 class TEnginePage;
+class TRendererRecovery;
 
-// Asks the component before the engine's own context menu opens.
+// Asks the component before the engine's own context menu opens, and notes the user's presses of
+// mouse buttons and keys in the page for the hand-off rules.
 class TEngineView : public QWebEngineView {
   Q_OBJECT
  public:
-  TEngineView(TViewEvents& events, QWidget* parent);
+  TEngineView(TViewEvents& events, TDesktopHandOff& handOff, QWidget* parent);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -26,6 +29,7 @@ class TEngineView : public QWebEngineView {
  private:
   void ClaimClickFocus(QWidget* widget);
   TViewEvents& events_;
+  TDesktopHandOff& handOff_;
 };
 
 class TModuleView : public QWidget {
@@ -48,8 +52,10 @@ class TModuleView : public QWidget {
 
  private:
   TViewEvents events_;
+  TDesktopHandOff handOff_;
   TEngineView* view_;
   TEnginePage* page_;
+  TRendererRecovery* recovery_;
 };
 
 }  // namespace shell::engine

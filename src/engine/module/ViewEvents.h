@@ -41,6 +41,12 @@ class TViewEvents {
     return callbacks_.BeforeMenu(callbacks_.UserData, &menu) != 0;
   }
 
+  void ExternalProtocol(const QString& url) {
+    if (!connected_ || !callbacks_.ExternalProtocol) return;
+    TDepth depth(depth_);
+    callbacks_.ExternalProtocol(callbacks_.UserData, ToModuleString(url));
+  }
+
   void TitleChange(const QString& title) {
     if (!connected_ || !callbacks_.TitleChange) return;
     TDepth depth(depth_);
