@@ -66,7 +66,7 @@ const std::vector<TExpectedLink> kExpected = {
     {"Content/index.html", 23, "page2.html#nowhere", "shows the page", {"missing-anchor"}},
     {"Content/index.html", 24, "#", "shows an error", {"empty-fragment"}},
     {"Content/index.html", 25, "page2.html#", "shows an error", {"empty-fragment"}},
-    {"Content/index.html", 26, "#", "cancels the click", {}},
+    {"Content/index.html", 26, "#", "shows an error", {"empty-fragment"}},
     {"Content/index.html", 27, "search.html?q=test", "shows an error", {"page-query"}},
     {"Content/index.html", 28, "Missing.html", "error page", {"missing-target"}},
     {"Content/index.html",
@@ -98,6 +98,7 @@ const std::vector<TExpectedLink> kExpected = {
      "../Docs/Manual.txt",
      "opens Docs/Manual.txt with the desktop's application when the page loads",
      {}},
+    {"Content/index.html", 38, "page2.html", "cancels the click", {}},
     {"Content/page2.html",
      5,
      "index.html",
@@ -146,7 +147,7 @@ TEST(FixtureCheck, PagesFolderAndSummary) {
             (std::set<std::string>{"Content/index.html", "Content/page2.html", "Content/help.html",
                                    "Content/frame.html", "Other/outside.html"}));
   EXPECT_TRUE(result.Findings.empty());
-  EXPECT_EQ(SummaryLine(result), "5 pages, 29 links: 9 errors, 8 warnings");
+  EXPECT_EQ(SummaryLine(result), "5 pages, 30 links: 10 errors, 8 warnings");
 }
 
 TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {

@@ -224,7 +224,12 @@ class TChecker {
         ref.Kind == TLinkKind::WindowOpen ||
         (ref.Kind == TLinkKind::Anchor && !ref.Target.empty() && ref.Target != "_self" &&
          ref.Target != "_top" && ref.Target != "_parent" && scan.FrameNames.count(ref.Target) == 0);
-    if (ref.Kind == TLinkKind::Anchor && ref.CancelsClick) {
+    // The shell hears of a click on a fragment of the page itself before the page's own click
+    // handlers run, so only other links can be cancelled by them.
+    const bool ownFragment = ref.Kind == TLinkKind::Anchor && !popup &&
+                             SplitUrl(canonical).HasFragment &&
+                             WithoutFragment(canonical) == WithoutFragment(pageUrl);
+    if (ref.Kind == TLinkKind::Anchor && ref.CancelsClick && !ownFragment) {
       link.Action = "nothing: the link's click handler cancels the click (found by a pattern)";
     } else if (popup) {
       Popup(link, canonical);
@@ -316,8 +321,9 @@ class TChecker {
         return {TSeverity::Error, "empty-fragment",
                 shown +
                     ": the shell takes an address ending in \"#\" for a file of that name. "
-                    "Point the link at a section (\"#top\") or give it a click handler "
-                    "that cancels the click (onclick=\"...; return false\")"};
+                    "A click handler that cancels the click does not help here: the shell "
+                    "hears of a click on a fragment of the page before the page does. Point "
+                    "the link at a section (\"#top\") or make a scripted action a button"};
       if (parts.HasQuery && IsPagePath(PercentDecodeBytes(parts.Path)))
         return {TSeverity::Error, "page-query",
                 shown +
