@@ -9,31 +9,49 @@
 
 namespace shell::check {
 
-namespace {
-
-enum class TEntryKind { Missing, File, Folder };
-
-TEntryKind KindOf(const std::optional<std::string>& path) {
-  struct stat info;
-  if (!path || stat(path->c_str(), &info) != 0) return TEntryKind::Missing;
-  return S_ISDIR(info.st_mode) ? TEntryKind::Folder : TEntryKind::File;
-}
-
-}  // namespace
-
 TDryRunPlatform::TDryRunPlatform(TString appDir, int codePage)
     : appDir_(std::move(appDir)), text_(codePage) {}
 
+const TDryRunPlatform::TFound& TDryRunPlatform::Find(const std::string& path) const {
+  auto it = found_.find(path);
+  if (it != found_.end()) return it->second;
+  TFound found;
+  found.Real = ResolveCaseInsensitive(path, text_);
+  struct stat info;
+  if (found.Real && stat(found.Real->c_str(), &info) == 0)
+    found.Folder = S_ISDIR(info.st_mode);
+  else
+    found.Real.reset();  // a dangling link is no entry
+  return found_.emplace(path, std::move(found)).first->second;
+}
+
+const std::optional<std::string>& TDryRunPlatform::Resolve(const std::string& path) const {
+  return Find(path).Real;
+}
+
+bool TDryRunPlatform::ExistsAsSpelled(const std::string& path) const {
+  auto it = spelled_.find(path);
+  if (it != spelled_.end()) return it->second;
+  struct stat info;
+  return spelled_.emplace(path, stat(path.c_str(), &info) == 0).first->second;
+}
+
+bool TDryRunPlatform::IsFile(const std::string& path) const {
+  const TFound& found = Find(path);
+  return found.Real && !found.Folder;
+}
+
 bool TDryRunPlatform::FileExists(const TString& path) const {
-  return KindOf(ResolveCaseInsensitive(Utf16ToUtf8(path), text_)) == TEntryKind::File;
+  return IsFile(Utf16ToUtf8(path));
 }
 
 bool TDryRunPlatform::DirectoryExists(const TString& path) const {
-  return KindOf(ResolveCaseInsensitive(Utf16ToUtf8(path), text_)) == TEntryKind::Folder;
+  const TFound& found = Find(Utf16ToUtf8(path));
+  return found.Real && found.Folder;
 }
 
 TString TDryRunPlatform::RealPath(const TString& path) const {
-  const auto real = ResolveCaseInsensitive(Utf16ToUtf8(path), text_);
+  const auto& real = Resolve(Utf16ToUtf8(path));
   return real ? Utf8ToUtf16(*real) : path;
 }
 
@@ -54,14 +72,9 @@ std::intptr_t TDryRunPlatform::ShellExecute(TWindowHandle /*owner*/, const TStri
     actions_.push_back({kind, {file}, {}, {}});
     return kShellSuccess;
   }
-  const auto real = ResolveCaseInsensitive(Utf16ToUtf8(file), text_);
-  const TEntryKind found = KindOf(real);
-  actions_.push_back({kind,
-                      {real ? Utf8ToUtf16(*real) : file},
-                      found == TEntryKind::Missing ? file : TString(),
-                      {}});
-  if (found == TEntryKind::Missing) return kShellNotFound;
-  return kShellSuccess;
+  const auto& real = Resolve(Utf16ToUtf8(file));
+  actions_.push_back({kind, {real ? Utf8ToUtf16(*real) : file}, real ? TString() : file, {}});
+  return real ? kShellSuccess : kShellNotFound;
 }
 
 int TDryRunPlatform::ShellFileOperation(const TFileOperationRequest& /*request*/) {

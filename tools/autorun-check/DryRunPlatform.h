@@ -4,7 +4,9 @@
 // show a message or load a page.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "links/Navigation.h"
@@ -54,10 +56,26 @@ class TDryRunPlatform : public IPlatform, public IUserDialogs, public INavigatio
   // What was recorded since the last call, in order.
   std::vector<TDryRunAction> TakeActions();
 
+  // The real spelling of a path (UTF-8) as the shell's POSIX layer finds it, or nothing. The
+  // answers are kept: a check asks about the same places again and again.
+  const std::optional<std::string>& Resolve(const std::string& path) const;
+  // True when an entry exists at the path exactly as spelled.
+  bool ExistsAsSpelled(const std::string& path) const;
+  // True when the path resolves to a file (not a folder).
+  bool IsFile(const std::string& path) const;
+
  private:
+  struct TFound {
+    std::optional<std::string> Real;
+    bool Folder = false;
+  };
+  const TFound& Find(const std::string& path) const;
+
   TString appDir_;
   TIconvText text_;
   std::vector<TDryRunAction> actions_;
+  mutable std::unordered_map<std::string, TFound> found_;
+  mutable std::unordered_map<std::string, bool> spelled_;
 };
 
 }  // namespace shell::check

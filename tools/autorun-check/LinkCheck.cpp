@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <deque>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,16 +11,17 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/CefEvents.h"
 #include "links/Launching.h"
 #include "links/LinkDecoding.h"
 #include "links/Navigation.h"
-#include "platform/posix/CaseInsensitivePath.h"
 #include "tools/autorun-check/ChromiumUrl.h"
 #include "tools/autorun-check/DryRunPlatform.h"
 #include "tools/autorun-check/EngineUrl.h"
 #include "tools/autorun-check/PageScan.h"
+#include "tools/autorun-check/ParsePool.h"
 
 namespace shell::check {
 
@@ -42,11 +43,6 @@ std::string Lower(std::string text) {
 bool IsPagePath(const std::string& path) {
   const std::string lower = Lower(path);
   return lower.ends_with(".html") || lower.ends_with(".htm");
-}
-
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
 }
 
 // "." and ".." taken lexically, doubled separators dropped; a trailing "/" stays.
@@ -86,14 +82,6 @@ bool LauncherCanStart(const std::string& path) {
          magic[3] == 'F';
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // What the link decisions need of the main window's view and the browser's event arguments.
 struct TEventStubs {
   TCefPopupFeatures features{};
@@ -113,19 +101,18 @@ class TChecker {
 
   TCheckResult Run() {
     CheckFixedPlaces();
-    const auto start = ResolveCaseInsensitive(appDir_ + kStartPage, platform_.Text());
-    if (!start || !Exists(*start)) {
+    const auto& start = platform_.Resolve(appDir_ + kStartPage);
+    if (!start || !platform_.IsFile(*start)) {
       Folder(TSeverity::Error, "no-start-page",
              "no " + std::string(kStartPage) + ": the shell would show the engine's error page");
     } else {
-      queue_.push_back({FileUrlOfPath(appDir_ + kStartPage), *start});
-      queued_.insert(*start);
+      Queue(FileUrlOfPath(appDir_ + kStartPage), *start);
       reached_.insert(*start);
     }
-    while (!queue_.empty()) {
-      const auto [url, real] = queue_.front();
-      queue_.pop_front();
-      CheckPage(url, real);
+    // Pages are checked in the order they were found; the pool reads and parses ahead.
+    for (size_t i = 0; i < pages_.size(); ++i) {
+      const auto [url, real] = pages_[i];
+      CheckPage(url, real, pool_.Take(i));
       if (options_.Progress) options_.Progress(result_.Pages.size(), result_.LinkCount);
     }
     CheckAnchors();
@@ -161,7 +148,7 @@ class TChecker {
       Folder(TSeverity::Error, "no-engine",
              std::string("no engine library at ") + kEngineLibrary + ": the shell cannot start");
     bool locales = false;
-    if (const auto real = ResolveCaseInsensitive(appDir_ + kEngineLocales, platform_.Text())) {
+    if (const auto& real = platform_.Resolve(appDir_ + kEngineLocales)) {
       std::error_code error;
       for (const auto& entry : fs::directory_iterator(*real, error))
         if (entry.path().extension() == ".pak") locales = true;
@@ -172,17 +159,22 @@ class TChecker {
                  ": the engine starts without its texts");
   }
 
-  void CheckPage(const std::string& url, const std::string& real) {
+  void Queue(const std::string& url, const std::string& real) {
+    if (!queued_.insert(real).second) return;
+    pages_.emplace_back(url, real);
+    pool_.Add(real);
+  }
+
+  void CheckPage(const std::string& url, const std::string& real, TParsedPage parsed) {
     TPageResult page;
     page.Page = Shown(real);
     page.Url = url;
-    const auto html = ReadFile(real);
-    if (!html) {
+    if (!parsed.Read) {
       page.Findings.push_back({TSeverity::Error, "unreadable", "the page cannot be read"});
       result_.Pages.push_back(std::move(page));
       return;
     }
-    TPageScan scan = ScanPage(*html);
+    TPageScan& scan = parsed.Scan;
     if (!scan.HasTitle)
       page.Findings.push_back({TSeverity::Warning, "no-title",
                                "the page has no title: the window's caption would be empty"});
@@ -194,7 +186,7 @@ class TChecker {
     const size_t pageIndex = result_.Pages.size();
     result_.Pages.push_back(std::move(page));
     for (const TLinkRef& link : scan.Links) CheckLink(pageIndex, url, base, scan, link);
-    scans_.emplace(real, std::move(scan));
+    anchorsOf_.emplace(real, std::move(scan.Anchors));
   }
 
   void CheckLink(size_t pageIndex, const std::string& pageUrl, const std::string& base,
@@ -384,7 +376,7 @@ class TChecker {
       link.Findings.push_back({TSeverity::Warning, "outside-folder",
                                lexical + " lies outside the folder: it will not exist on the "
                                          "user's machine"});
-    if (!written.empty() && !Exists(written) && Exists(real))
+    if (!written.empty() && !platform_.ExistsAsSpelled(written) && platform_.Resolve(real))
       link.Findings.push_back({TSeverity::Warning, "case-only",
                                "the name exists only as " + Shown(Lexical(real)) +
                                    ": it works in this shell, but not on a case-sensitive server "
@@ -406,8 +398,8 @@ class TChecker {
            "a file address with the host \"" + parts.Host + "\": the view cannot load it"});
       return;
     }
-    const auto real = ResolveCaseInsensitive(path, platform_.Text());
-    if (!real || !Exists(*real)) {
+    const auto& real = platform_.Resolve(path);
+    if (!real) {
       link.Action +=
           IsPagePath(path) ? "shows the engine's error page" : "leaves it to the browser";
       link.Findings.push_back(
@@ -434,14 +426,13 @@ class TChecker {
       link.Findings.push_back({TSeverity::Warning, "outside-content",
                                "the page " + Shown(lexical) + " lies outside Content"});
     }
-    if (!Exists(path))
+    if (!platform_.ExistsAsSpelled(path))
       link.Findings.push_back({TSeverity::Warning, "case-only",
                                "the name exists only as " + Shown(lexical) +
                                    ": it works in this shell, but not on a case-sensitive server "
                                    "or in another tool"});
     if (!IsPagePath(path)) return;
-    if (Below(lexical, appDir_) && queued_.insert(*real).second)
-      queue_.push_back({WithoutFragment(canonical), *real});
+    if (Below(lexical, appDir_)) Queue(WithoutFragment(canonical), *real);
     if (parts.HasFragment && !parts.Fragment.empty())
       anchorPending_ = TAnchorCheck{0, 0, *real, PercentDecodeBytes(parts.Fragment)};
   }
@@ -458,8 +449,8 @@ class TChecker {
     const TUrlParts parts = SplitUrl(canonical);
     if (parts.Scheme != "file" || !parts.Host.empty()) return;
     const std::string path = PercentDecodeBytes(parts.Path);
-    const auto real = ResolveCaseInsensitive(path, platform_.Text());
-    if (!real || !Exists(*real)) {
+    const auto& real = platform_.Resolve(path);
+    if (!real) {
       link.Action = "loads with the page";
       link.Findings.push_back({TSeverity::Warning, "missing-resource",
                                "no file " + Shown(path) + ": the page shows without it"});
@@ -470,13 +461,13 @@ class TChecker {
 
   void CheckAnchors() {
     for (const TAnchorCheck& check : anchors_) {
-      auto scan = scans_.find(check.Target);
-      if (scan == scans_.end()) {
-        const auto html = ReadFile(check.Target);
+      auto anchors = anchorsOf_.find(check.Target);
+      if (anchors == anchorsOf_.end()) {  // a page outside the folder, shown but not checked
+        const auto html = ReadWholeFile(check.Target);
         if (!html) continue;
-        scan = scans_.emplace(check.Target, ScanPage(*html)).first;
+        anchors = anchorsOf_.emplace(check.Target, ScanPage(*html).Anchors).first;
       }
-      if (check.Fragment == "top" || scan->second.Anchors.count(check.Fragment)) continue;
+      if (check.Fragment == "top" || anchors->second.count(check.Fragment)) continue;
       result_.Pages[check.Page].Links[check.Link].Findings.push_back(
           {TSeverity::Warning, "missing-anchor",
            "no element of " + Shown(check.Target) + " has the id or name \"" + check.Fragment +
@@ -526,12 +517,13 @@ class TChecker {
   TDryRunPlatform platform_;
   TLinkRouter router_;
   TCheckResult result_;
-  std::deque<std::pair<std::string, std::string>> queue_;  // page URL, real path
+  std::vector<std::pair<std::string, std::string>> pages_;  // page URL, real path
   std::set<std::string> queued_;
   std::set<std::string> reached_;
-  std::map<std::string, TPageScan> scans_;
+  std::map<std::string, std::set<std::string>> anchorsOf_;
   std::vector<TAnchorCheck> anchors_;
   std::optional<TAnchorCheck> anchorPending_;
+  TParsePool pool_{std::clamp(std::thread::hardware_concurrency(), 1u, 8u)};
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -265,13 +266,47 @@ class TScanner {
   bool titleSeen_ = false;
 };
 
+// The parser's memory for one page, given out in blocks and let go of all at once: the parser
+// makes and drops many small pieces, and the page's tree lives only as long as the scan.
+class TArena {
+ public:
+  static void* Allocate(void* arena, size_t size) {
+    return static_cast<TArena*>(arena)->Take(size);
+  }
+  static void Free(void* /*arena*/, void* /*memory*/) {}
+
+ private:
+  void* Take(size_t size) {
+    size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    if (size > left_) {
+      const size_t block = std::max(size, kBlock);
+      blocks_.push_back(std::make_unique<std::max_align_t[]>(block / sizeof(std::max_align_t) + 1));
+      next_ = reinterpret_cast<char*>(blocks_.back().get());
+      left_ = block;
+    }
+    void* memory = next_;
+    next_ += size;
+    left_ -= size;
+    return memory;
+  }
+
+  static constexpr size_t kBlock = 1 << 20;
+  std::vector<std::unique_ptr<std::max_align_t[]>> blocks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
+};
+
 }  // namespace
 
 TPageScan ScanPage(std::string_view html) {
   TPageScan scan;
-  std::unique_ptr<GumboOutput, void (*)(GumboOutput*)> output(
-      gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size()),
-      [](GumboOutput* out) { gumbo_destroy_output(&kGumboDefaultOptions, out); });
+  TArena arena;
+  GumboOptions options = kGumboDefaultOptions;
+  options.allocator = &TArena::Allocate;
+  options.deallocator = &TArena::Free;
+  options.userdata = &arena;
+  // The arena lets go of the tree.
+  const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
   TScanner scanner(scan);
   std::vector<const GumboNode*> forms;
   scanner.Visit(output->root, forms);
