@@ -99,6 +99,8 @@ const std::vector<TExpectedLink> kExpected = {
      "opens Docs/Manual.txt with the desktop's application when the page loads",
      {}},
     {"Content/index.html", 38, "page2.html", "cancels the click", {}},
+    {"Content/index.html", 39, "win1251.html", "shows the page Content/win1251.html", {}},
+    {"Content/win1251.html", 8, "../Docs/Документ.txt", "opens Docs/Документ.txt", {}},
     {"Content/page2.html",
      5,
      "index.html",
@@ -143,11 +145,11 @@ TEST(FixtureCheck, PagesFolderAndSummary) {
   std::set<std::string> pages;
   for (const auto& page : result.Pages) pages.insert(page.Page);
   // search.html is only reached with a query, which never shows it.
-  EXPECT_EQ(pages,
-            (std::set<std::string>{"Content/index.html", "Content/page2.html", "Content/help.html",
-                                   "Content/frame.html", "Other/outside.html"}));
+  EXPECT_EQ(pages, (std::set<std::string>{"Content/index.html", "Content/page2.html",
+                                          "Content/help.html", "Content/frame.html",
+                                          "Content/win1251.html", "Other/outside.html"}));
   EXPECT_TRUE(result.Findings.empty());
-  EXPECT_EQ(SummaryLine(result), "5 pages, 30 links: 10 errors, 8 warnings");
+  EXPECT_EQ(SummaryLine(result), "6 pages, 32 links: 10 errors, 8 warnings");
 }
 
 TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {

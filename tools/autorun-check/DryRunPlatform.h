@@ -12,7 +12,7 @@
 #include "links/Navigation.h"
 #include "platform/Platform.h"
 #include "platform/UserDialogs.h"
-#include "platform/posix/IconvText.h"
+#include "tools/autorun-check/RememberedText.h"
 
 namespace shell::check {
 
@@ -72,7 +72,7 @@ class TDryRunPlatform : public IPlatform, public IUserDialogs, public INavigatio
   const TFound& Find(const std::string& path) const;
 
   TString appDir_;
-  TIconvText text_;
+  TRememberedText text_;
   std::vector<TDryRunAction> actions_;
   mutable std::unordered_map<std::string, TFound> found_;
   mutable std::unordered_map<std::string, bool> spelled_;

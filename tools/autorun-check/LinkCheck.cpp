@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/CefEvents.h"
 #include "links/Launching.h"
@@ -20,6 +21,7 @@
 #include "tools/autorun-check/ChromiumUrl.h"
 #include "tools/autorun-check/DryRunPlatform.h"
 #include "tools/autorun-check/EngineUrl.h"
+#include "tools/autorun-check/PageEncoding.h"
 #include "tools/autorun-check/PageScan.h"
 #include "tools/autorun-check/ParsePool.h"
 
@@ -127,6 +129,11 @@ class TChecker {
     std::string Target;    // real path of the page
     std::string Fragment;  // decoded
   };
+  struct TOutcome {
+    std::string Action;
+    std::vector<TFinding> Findings;
+    std::optional<TAnchorCheck> Anchor;
+  };
 
   std::string Shown(const std::string& path) const {
     if (path.starts_with(appDir_)) return path.substr(appDir_.size());
@@ -203,7 +210,10 @@ class TChecker {
       const TUrlParts parts = SplitUrl(canonical);
       canonical = "file://" + parts.Host + parts.Path + "?" + Utf16ToUtf8(ref.FormQuery);
     }
-    link.Url = EngineReportedUrl(canonical);
+    auto reported = reported_.find(canonical);
+    if (reported == reported_.end())
+      reported = reported_.emplace(canonical, EngineReportedUrl(canonical)).first;
+    link.Url = reported->second;
 
     if (ref.Kind == TLinkKind::Resource) {
       CheckResource(link, canonical);
@@ -251,7 +261,29 @@ class TChecker {
   }
 
   // The navigation's outcome through ProcessLink, as the view would ask for it.
+  // The same address always ends the same way (the folder does not change while it is checked),
+  // so each is passed through the shell's decisions once; what it does to the crawl (pages
+  // queued, files reached) happened the first time.
   void Navigation(TLinkResult& link, const std::string& canonical, const std::string& pageUrl) {
+    const bool samePage =
+        !pageUrl.empty() && WithoutFragment(canonical) == WithoutFragment(pageUrl);
+    const std::string key = link.Url + (samePage ? "\n" : "");
+    if (const auto known = outcomes_.find(key); known != outcomes_.end()) {
+      link.Action += known->second.Action;
+      link.Findings.insert(link.Findings.end(), known->second.Findings.begin(),
+                           known->second.Findings.end());
+      anchorPending_ = known->second.Anchor;
+      return;
+    }
+    const size_t action = link.Action.size();
+    const size_t findings = link.Findings.size();
+    Decide(link, canonical, pageUrl);
+    outcomes_.emplace(key, TOutcome{link.Action.substr(action),
+                                    {link.Findings.begin() + findings, link.Findings.end()},
+                                    anchorPending_});
+  }
+
+  void Decide(TLinkResult& link, const std::string& canonical, const std::string& pageUrl) {
     bool taken = false;
     try {
       taken = router_.ProcessLink(Utf8ToUtf16(link.Url));
@@ -465,7 +497,7 @@ class TChecker {
       if (anchors == anchorsOf_.end()) {  // a page outside the folder, shown but not checked
         const auto html = ReadWholeFile(check.Target);
         if (!html) continue;
-        anchors = anchorsOf_.emplace(check.Target, ScanPage(*html).Anchors).first;
+        anchors = anchorsOf_.emplace(check.Target, ScanPage(PageAsUtf8(*html)).Anchors).first;
       }
       if (check.Fragment == "top" || anchors->second.count(check.Fragment)) continue;
       result_.Pages[check.Page].Links[check.Link].Findings.push_back(
@@ -523,6 +555,8 @@ class TChecker {
   std::map<std::string, std::set<std::string>> anchorsOf_;
   std::vector<TAnchorCheck> anchors_;
   std::optional<TAnchorCheck> anchorPending_;
+  std::unordered_map<std::string, TOutcome> outcomes_;     // by address as the shell hears of it
+  std::unordered_map<std::string, std::string> reported_;  // canonical URL -> as reported
   TParsePool pool_{std::clamp(std::thread::hardware_concurrency(), 1u, 8u)};
 };
 

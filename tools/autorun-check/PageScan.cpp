@@ -305,6 +305,7 @@ TPageScan ScanPage(std::string_view html) {
   options.allocator = &TArena::Allocate;
   options.deallocator = &TArena::Free;
   options.userdata = &arena;
+  options.max_errors = 0;  // the page's HTML errors are none of the check's business
   // The arena lets go of the tree.
   const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
   TScanner scanner(scan);

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/autorun-check/PageEncoding.h"
+
 namespace shell::check {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -57,7 +59,7 @@ void TParsePool::Work() {
     TParsedPage page;
     if (const auto html = ReadWholeFile(path)) {
       page.Read = true;
-      page.Scan = ScanPage(*html);
+      page.Scan = ScanPage(PageAsUtf8(std::move(*html)));
     }
     {
       std::lock_guard lock(mutex_);
