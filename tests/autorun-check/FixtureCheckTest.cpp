@@ -2,9 +2,13 @@
 // what the shell would do and what the check finds, compared with the check's whole result.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -100,6 +104,7 @@ const std::vector<TExpectedLink> kExpected = {
      {}},
     {"Content/index.html", 38, "page2.html", "cancels the click", {}},
     {"Content/index.html", 39, "win1251.html", "shows the page Content/win1251.html", {}},
+    {"Content/index.html", 40, "javascript:alert('100%')", "runs the script", {}},
     {"Content/win1251.html", 8, "../Docs/Документ.txt", "opens Docs/Документ.txt", {}},
     {"Content/page2.html",
      5,
@@ -149,7 +154,7 @@ TEST(FixtureCheck, PagesFolderAndSummary) {
                                           "Content/help.html", "Content/frame.html",
                                           "Content/win1251.html", "Other/outside.html"}));
   EXPECT_TRUE(result.Findings.empty());
-  EXPECT_EQ(SummaryLine(result), "6 pages, 32 links: 10 errors, 8 warnings");
+  EXPECT_EQ(SummaryLine(result), "6 pages, 33 links: 10 errors, 8 warnings");
 }
 
 TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {
@@ -160,6 +165,36 @@ TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {
   // asked for with a query, which never shows it.
   EXPECT_EQ(result.Orphans,
             (std::vector<std::string>{"Content/old-logo.png", "Content/search.html"}));
+}
+
+TEST(FixtureCheck, JsonCarriesTheWholeResultExactly) {
+  const TCheckResult result = CheckFolder(kFixture, {});
+  std::ostringstream json;
+  WriteJson(result, json);
+  QJsonParseError error{};
+  const QJsonDocument document =
+      QJsonDocument::fromJson(QByteArray::fromStdString(json.str()), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  const QJsonObject root = document.object();
+  EXPECT_EQ(root["summary"]["text"].toString().toStdString(), SummaryLine(result));
+  const QJsonArray pages = root["pages"].toArray();
+  ASSERT_EQ(static_cast<size_t>(pages.size()), result.Pages.size());
+  // Every field of every link, messages with quotes and line breaks among them.
+  for (qsizetype p = 0; p < pages.size(); ++p) {
+    const QJsonArray links = pages[p]["links"].toArray();
+    ASSERT_EQ(static_cast<size_t>(links.size()), result.Pages[p].Links.size());
+    for (qsizetype l = 0; l < links.size(); ++l) {
+      const TLinkResult& link = result.Pages[p].Links[l];
+      EXPECT_EQ(links[l]["line"].toInt(), static_cast<int>(link.Line));
+      EXPECT_EQ(links[l]["address"].toString().toStdString(), link.Address);
+      EXPECT_EQ(links[l]["url"].toString().toStdString(), link.Url);
+      EXPECT_EQ(links[l]["action"].toString().toStdString(), link.Action);
+      const QJsonArray findings = links[l]["findings"].toArray();
+      ASSERT_EQ(static_cast<size_t>(findings.size()), link.Findings.size());
+      for (qsizetype f = 0; f < findings.size(); ++f)
+        EXPECT_EQ(findings[f]["message"].toString().toStdString(), link.Findings[f].Message);
+    }
+  }
 }
 
 // The folder's fixed places: each missing piece is an error of the folder.

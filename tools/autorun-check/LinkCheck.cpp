@@ -233,6 +233,8 @@ class TChecker {
                              WithoutFragment(canonical) == WithoutFragment(pageUrl);
     if (ref.Kind == TLinkKind::Anchor && ref.CancelsClick && !ownFragment) {
       link.Action = "nothing: the link's click handler cancels the click (found by a pattern)";
+    } else if (canonical.starts_with("javascript:")) {
+      link.Action = "runs the script in the page (no navigation reaches the shell)";
     } else if (popup) {
       Popup(link, canonical);
     } else {

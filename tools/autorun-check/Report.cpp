@@ -1,9 +1,5 @@
 #include "tools/autorun-check/Report.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace shell::check {
 
 namespace {
@@ -35,17 +31,48 @@ void WriteFindings(const std::vector<TFinding>& findings, const char* indent, st
         << finding.Kind << "]\n";
 }
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
+// A JSON string: quotes, backslashes and control characters escaped; UTF-8 passes through.
+void JsonString(const std::string& text, std::ostream& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out << '"';
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        out << "\\\"";
+        break;
+      case '\\':
+        out << "\\\\";
+        break;
+      case '\n':
+        out << "\\n";
+        break;
+      case '\r':
+        out << "\\r";
+        break;
+      case '\t':
+        out << "\\t";
+        break;
+      default:
+        if (c < 0x20)
+          out << "\\u00" << kHex[c >> 4] << kHex[c & 15];
+        else
+          out << static_cast<char>(c);
+    }
+  }
+  out << '"';
 }
 
-QJsonArray JsonFindings(const std::vector<TFinding>& findings) {
-  QJsonArray array;
-  for (const auto& finding : findings)
-    array.append(QJsonObject{{"severity", SeverityName(finding.Severity)},
-                             {"kind", Q(finding.Kind)},
-                             {"message", Q(finding.Message)}});
-  return array;
+void JsonFindings(const std::vector<TFinding>& findings, std::ostream& out) {
+  out << '[';
+  for (size_t i = 0; i < findings.size(); ++i) {
+    out << (i ? "," : "") << "{\"severity\":\"" << SeverityName(findings[i].Severity)
+        << "\",\"kind\":";
+    JsonString(findings[i].Kind, out);
+    out << ",\"message\":";
+    JsonString(findings[i].Message, out);
+    out << '}';
+  }
+  out << ']';
 }
 
 }  // namespace
@@ -79,35 +106,47 @@ void WriteText(const TCheckResult& result, std::ostream& out) {
 }
 
 void WriteJson(const TCheckResult& result, std::ostream& out) {
-  QJsonArray pages;
-  for (const auto& page : result.Pages) {
-    QJsonArray links;
-    for (const auto& link : page.Links)
-      links.append(QJsonObject{{"line", static_cast<int>(link.Line)},
-                               {"element", Q(link.Element)},
-                               {"attribute", Q(link.Attribute)},
-                               {"address", Q(link.Address)},
-                               {"url", Q(link.Url)},
-                               {"action", Q(link.Action)},
-                               {"byPattern", link.ByPattern},
-                               {"findings", JsonFindings(link.Findings)}});
-    pages.append(QJsonObject{{"page", Q(page.Page)},
-                             {"url", Q(page.Url)},
-                             {"findings", JsonFindings(page.Findings)},
-                             {"links", links}});
+  out << "{\"folder\":";
+  JsonString(result.Folder, out);
+  out << ",\n\"findings\":";
+  JsonFindings(result.Findings, out);
+  out << ",\n\"pages\":[";
+  for (size_t p = 0; p < result.Pages.size(); ++p) {
+    const TPageResult& page = result.Pages[p];
+    out << (p ? ",\n" : "\n") << "{\"page\":";
+    JsonString(page.Page, out);
+    out << ",\"url\":";
+    JsonString(page.Url, out);
+    out << ",\"findings\":";
+    JsonFindings(page.Findings, out);
+    out << ",\"links\":[";
+    for (size_t l = 0; l < page.Links.size(); ++l) {
+      const TLinkResult& link = page.Links[l];
+      out << (l ? ",\n" : "\n") << " {\"line\":" << link.Line << ",\"element\":";
+      JsonString(link.Element, out);
+      out << ",\"attribute\":";
+      JsonString(link.Attribute, out);
+      out << ",\"address\":";
+      JsonString(link.Address, out);
+      out << ",\"url\":";
+      JsonString(link.Url, out);
+      out << ",\"action\":";
+      JsonString(link.Action, out);
+      out << ",\"byPattern\":" << (link.ByPattern ? "true" : "false") << ",\"findings\":";
+      JsonFindings(link.Findings, out);
+      out << '}';
+    }
+    out << "]}";
   }
-  QJsonArray orphans;
-  for (const auto& orphan : result.Orphans) orphans.append(Q(orphan));
-  const QJsonObject root{{"folder", Q(result.Folder)},
-                         {"findings", JsonFindings(result.Findings)},
-                         {"pages", pages},
-                         {"orphans", orphans},
-                         {"summary", QJsonObject{{"pages", static_cast<int>(result.Pages.size())},
-                                                 {"links", static_cast<int>(result.LinkCount)},
-                                                 {"errors", static_cast<int>(result.Errors)},
-                                                 {"warnings", static_cast<int>(result.Warnings)},
-                                                 {"text", Q(SummaryLine(result))}}}};
-  out << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+  out << "],\n\"orphans\":[";
+  for (size_t i = 0; i < result.Orphans.size(); ++i) {
+    out << (i ? "," : "");
+    JsonString(result.Orphans[i], out);
+  }
+  out << "],\n\"summary\":{\"pages\":" << result.Pages.size() << ",\"links\":" << result.LinkCount
+      << ",\"errors\":" << result.Errors << ",\"warnings\":" << result.Warnings << ",\"text\":";
+  JsonString(SummaryLine(result), out);
+  out << "}}\n";
 }
 
 }  // namespace shell::check

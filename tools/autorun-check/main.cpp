@@ -52,6 +52,7 @@ class TProgress {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
   bool json = false;
   std::string folder = ".";
   shell::check::TCheckOptions options;
