@@ -1,0 +1,254 @@
+// The check of the fixture folder, which holds every kind of finding: one table of links with
+// what the shell would do and what the check finds, compared with the check's whole result.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/TempFolder.h"
+#include "tools/autorun-check/LinkCheck.h"
+#include "tools/autorun-check/Report.h"
+
+namespace shell::check {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixture = AUTORUN_CHECK_FIXTURE;
+
+struct TExpectedLink {
+  const char* Page;
+  unsigned Line;
+  const char* Address;
+  const char* Action;  // a part of what the shell would do
+  std::set<std::string> Kinds;
+};
+
+const std::vector<TExpectedLink> kExpected = {
+    {"Content/index.html", 9, "img/missing.png", "loads with the page", {"missing-resource"}},
+    {"Content/index.html",
+     10,
+     "index.html#Programs/Setup.exe",
+     "starts Programs/Setup.exe through the launcher",
+     {}},
+    {"Content/index.html",
+     11,
+     "../Programs/Setup.exe",
+     "starts Programs/Setup.exe through the launcher",
+     {}},
+    {"Content/index.html", 12, "#Programs/Missing.exe", "shows an error", {"missing-target"}},
+    {"Content/index.html",
+     13,
+     "#Programs/Windows.exe",
+     "starts Programs/Windows.exe",
+     {"not-executable"}},
+    {"Content/index.html",
+     14,
+     "#../../bin/x.exe",
+     "shows an error",
+     {"climbs-out", "missing-target"}},
+    {"Content/index.html", 15, "#programs/setup.exe", "starts Programs/Setup.exe", {"case-only"}},
+    {"Content/index.html", 16, "..\\Programs\\Setup.exe", "starts Programs/Setup.exe", {}},
+    {"Content/index.html",
+     17,
+     "../Docs/guide.pdf",
+     "opens Docs/Guide.pdf with the desktop's application",
+     {"case-only"}},
+    {"Content/index.html", 18, "../Docs/Manual.txt", "opens Docs/Manual.txt", {}},
+    {"Content/index.html", 19, "../Docs/Missing.txt", "shows an error", {"missing-target"}},
+    {"Content/index.html", 20, "../Docs/", "opens the folder Docs/", {}},
+    {"Content/index.html", 21, "page2.html", "shows the page Content/page2.html", {}},
+    {"Content/index.html", 22, "page2.html#details", "shows the page Content/page2.html", {}},
+    {"Content/index.html", 23, "page2.html#nowhere", "shows the page", {"missing-anchor"}},
+    {"Content/index.html", 24, "#", "shows an error", {"empty-fragment"}},
+    {"Content/index.html", 25, "page2.html#", "shows an error", {"empty-fragment"}},
+    {"Content/index.html", 26, "#", "shows an error", {"empty-fragment"}},
+    {"Content/index.html", 27, "search.html?q=test", "shows an error", {"page-query"}},
+    {"Content/index.html", 28, "Missing.html", "error page", {"missing-target"}},
+    {"Content/index.html",
+     29,
+     "help.html",
+     "pop-up: shown in the view; shows the page Content/help.html",
+     {}},
+    {"Content/index.html", 30, "https://example.com/help", "pop-up: handed to the desktop", {}},
+    {"Content/index.html",
+     31,
+     "frame.html",
+     "pop-up: shown in the view; shows the page Content/frame.html",
+     {}},
+    {"Content/index.html", 32, "https://example.com/", "leaves it to the browser", {}},
+    {"Content/index.html", 33, "file:///etc/passwd", "opens /etc/passwd", {"outside-folder"}},
+    {"Content/index.html",
+     34,
+     "../Other/outside.html",
+     "shows the page Other/outside.html",
+     {"outside-content"}},
+    {"Content/index.html", 35, "search.html", "when the form is sent", {"page-query"}},
+    {"Content/index.html",
+     36,
+     "frame.html",
+     "shows the page Content/frame.html when the page loads",
+     {}},
+    {"Content/index.html",
+     37,
+     "../Docs/Manual.txt",
+     "opens Docs/Manual.txt with the desktop's application when the page loads",
+     {}},
+    {"Content/index.html", 38, "page2.html", "cancels the click", {}},
+    {"Content/index.html", 39, "win1251.html", "shows the page Content/win1251.html", {}},
+    {"Content/index.html", 40, "javascript:alert('100%')", "runs the script", {}},
+    {"Content/win1251.html", 8, "../Docs/Документ.txt", "opens Docs/Документ.txt", {}},
+    {"Content/page2.html",
+     5,
+     "index.html",
+     "shows the page Content/index.html when the page refreshes",
+     {}},
+};
+
+using TKey = std::tuple<std::string, unsigned, std::string>;  // page, line, address
+
+TEST(FixtureCheck, EveryLinkIsDecidedAndFoundAsTheTableSays) {
+  const TCheckResult result = CheckFolder(kFixture, {});
+  std::map<TKey, const TLinkResult*> links;
+  for (const auto& page : result.Pages)
+    for (const auto& link : page.Links) {
+      const bool fresh = links.emplace(TKey{page.Page, link.Line, link.Address}, &link).second;
+      EXPECT_TRUE(fresh) << page.Page << ":" << link.Line << " is listed twice";
+    }
+  for (const auto& expected : kExpected) {
+    SCOPED_TRACE(std::string(expected.Page) + ":" + std::to_string(expected.Line) + " " +
+                 expected.Address);
+    const auto found = links.find(TKey{expected.Page, expected.Line, expected.Address});
+    ASSERT_NE(found, links.end());
+    const TLinkResult& link = *found->second;
+    EXPECT_NE(link.Action.find(expected.Action), std::string::npos) << link.Action;
+    std::set<std::string> kinds;
+    for (const auto& finding : link.Findings) kinds.insert(finding.Kind);
+    EXPECT_EQ(kinds, expected.Kinds);
+    links.erase(found);
+  }
+  for (const auto& [key, link] : links)
+    ADD_FAILURE() << "not in the table: " << std::get<0>(key) << ":" << std::get<1>(key) << " "
+                  << std::get<2>(key) << ": " << link->Action;
+}
+
+TEST(FixtureCheck, PagesFolderAndSummary) {
+  const TCheckResult result = CheckFolder(kFixture, {});
+  std::map<std::string, std::set<std::string>> pageKinds;
+  for (const auto& page : result.Pages)
+    for (const auto& finding : page.Findings) pageKinds[page.Page].insert(finding.Kind);
+  EXPECT_EQ(pageKinds,
+            (std::map<std::string, std::set<std::string>>{{"Content/help.html", {"no-title"}}}));
+  std::set<std::string> pages;
+  for (const auto& page : result.Pages) pages.insert(page.Page);
+  // search.html is only reached with a query, which never shows it.
+  EXPECT_EQ(pages, (std::set<std::string>{"Content/index.html", "Content/page2.html",
+                                          "Content/help.html", "Content/frame.html",
+                                          "Content/win1251.html", "Other/outside.html"}));
+  EXPECT_TRUE(result.Findings.empty());
+  EXPECT_EQ(SummaryLine(result), "6 pages, 33 links: 10 errors, 8 warnings");
+}
+
+TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {
+  TCheckOptions options;
+  options.Orphans = true;
+  const TCheckResult result = CheckFolder(kFixture, options);
+  // Docs/ is opened in the file manager, which shows Docs/Unused.txt; search.html is only ever
+  // asked for with a query, which never shows it.
+  EXPECT_EQ(result.Orphans,
+            (std::vector<std::string>{"Content/old-logo.png", "Content/search.html"}));
+}
+
+TEST(FixtureCheck, JsonCarriesTheWholeResultExactly) {
+  const TCheckResult result = CheckFolder(kFixture, {});
+  std::ostringstream json;
+  WriteJson(result, json);
+  QJsonParseError error{};
+  const QJsonDocument document =
+      QJsonDocument::fromJson(QByteArray::fromStdString(json.str()), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  const QJsonObject root = document.object();
+  EXPECT_EQ(root["summary"]["text"].toString().toStdString(), SummaryLine(result));
+  const QJsonArray pages = root["pages"].toArray();
+  ASSERT_EQ(static_cast<size_t>(pages.size()), result.Pages.size());
+  // Every field of every link, messages with quotes and line breaks among them.
+  for (qsizetype p = 0; p < pages.size(); ++p) {
+    const QJsonArray links = pages[p]["links"].toArray();
+    ASSERT_EQ(static_cast<size_t>(links.size()), result.Pages[p].Links.size());
+    for (qsizetype l = 0; l < links.size(); ++l) {
+      const TLinkResult& link = result.Pages[p].Links[l];
+      EXPECT_EQ(links[l]["line"].toInt(), static_cast<int>(link.Line));
+      EXPECT_EQ(links[l]["address"].toString().toStdString(), link.Address);
+      EXPECT_EQ(links[l]["url"].toString().toStdString(), link.Url);
+      EXPECT_EQ(links[l]["action"].toString().toStdString(), link.Action);
+      const QJsonArray findings = links[l]["findings"].toArray();
+      ASSERT_EQ(static_cast<size_t>(findings.size()), link.Findings.size());
+      for (qsizetype f = 0; f < findings.size(); ++f)
+        EXPECT_EQ(findings[f]["message"].toString().toStdString(), link.Findings[f].Message);
+    }
+  }
+}
+
+// The folder's fixed places: each missing piece is an error of the folder.
+struct TMissingPiece {
+  const char* Remove;
+  const char* Kind;
+};
+
+class FixedPlaces : public ::testing::TestWithParam<TMissingPiece> {};
+
+TEST_P(FixedPlaces, AMissingPieceIsAnErrorOfTheFolder) {
+  shell::testing::TTempFolder temp;
+  const fs::path copy = fs::path(temp.Path()) / "disc";
+  fs::copy(kFixture, copy, fs::copy_options::recursive);
+  fs::remove_all(copy / GetParam().Remove);
+  const TCheckResult result = CheckFolder(copy.string(), {});
+  std::set<std::string> kinds;
+  for (const auto& finding : result.Findings) kinds.insert(finding.Kind);
+  EXPECT_EQ(kinds, std::set<std::string>{GetParam().Kind});
+  EXPECT_GT(result.Errors, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, FixedPlaces,
+    ::testing::Values(TMissingPiece{"AutoPlay/Programs/TeskLauncher.exe", "no-launcher"},
+                      TMissingPiece{"AutoPlay/CEF1Libs/libcef.so", "no-engine"},
+                      TMissingPiece{"AutoPlay/CEF1Libs/locales", "no-locales"},
+                      TMissingPiece{"Content/index.html", "no-start-page"}));
+
+TEST(FixtureCheck, AMissingLauncherIsWhatEveryProgramLinkShows) {
+  shell::testing::TTempFolder temp;
+  const fs::path copy = fs::path(temp.Path()) / "disc";
+  fs::copy(kFixture, copy, fs::copy_options::recursive);
+  fs::remove(copy / "AutoPlay/Programs/TeskLauncher.exe");
+  const TCheckResult result = CheckFolder(copy.string(), {});
+  const std::string message =
+      "Не найден файл " + copy.string() + "/AutoPlay/Programs/TeskLauncher.exe";
+  size_t programLinks = 0;
+  for (const auto& link : result.Pages.at(0).Links) {
+    if (link.Address.find(".exe") == std::string::npos &&
+        link.Address.find(".EXE") == std::string::npos)
+      continue;
+    ++programLinks;
+    ASSERT_FALSE(link.Findings.empty()) << link.Address;
+    EXPECT_EQ(link.Findings.back().Kind, "no-launcher") << link.Address;
+    EXPECT_NE(link.Findings.back().Message.find(message), std::string::npos);
+  }
+  EXPECT_EQ(programLinks, 7u);
+}
+
+TEST(FixtureCheck, AFolderThatIsNoneCannotBeChecked) {
+  EXPECT_THROW(CheckFolder(kFixture + "/no such folder", {}), std::runtime_error);
+  EXPECT_THROW(CheckFolder(kFixture + "/Docs/Manual.txt", {}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace shell::check

@@ -1,0 +1,57 @@
+// The check of a distribution folder: every page the shell would show, from Content/index.html
+// on, and every link on them, passed through the shell's own link decisions over a platform that
+// only records what would be done.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shell::check {
+
+enum class TSeverity { Error, Warning };
+
+struct TFinding {
+  TSeverity Severity = TSeverity::Error;
+  std::string Kind;     // a stable name: "missing-target", "empty-fragment", "case-only", ...
+  std::string Message;  // for the author, with what the user would see and how to mend it
+};
+
+struct TLinkResult {
+  unsigned Line = 0;
+  std::string Element;
+  std::string Attribute;
+  std::string Address;     // as written
+  std::string Url;         // as the shell hears of it
+  std::string Action;      // what the shell would do
+  bool ByPattern = false;  // found by a pattern in a script, not as a browser would
+  std::vector<TFinding> Findings;
+};
+
+struct TPageResult {
+  std::string Page;  // relative to the folder when inside it
+  std::string Url;
+  std::vector<TFinding> Findings;
+  std::vector<TLinkResult> Links;
+};
+
+struct TCheckResult {
+  std::string Folder;
+  std::vector<TFinding> Findings;  // of the folder as a whole
+  std::vector<TPageResult> Pages;
+  std::vector<std::string> Orphans;
+  size_t LinkCount = 0;
+  size_t Errors = 0;
+  size_t Warnings = 0;
+};
+
+struct TCheckOptions {
+  bool Orphans = false;
+  int CodePage = 1252;  // the ANSI code page that link decoding uses
+  std::function<void(size_t pages, size_t links)> Progress;
+};
+
+// Throws std::runtime_error when folder is no readable folder.
+TCheckResult CheckFolder(const std::string& folder, const TCheckOptions& options);
+
+}  // namespace shell::check

@@ -1,0 +1,45 @@
+// What a page offers to click, load or open, read with an HTML5 parser (gumbo).
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sysutils/SysUtils.h"
+
+namespace shell::check {
+
+enum class TLinkKind {
+  Anchor,      // a[href] or area[href]: a click
+  Frame,       // iframe[src] or frame[src]: loaded with the page
+  Form,        // form[action]: a submission
+  Refresh,     // meta http-equiv=refresh: loaded after the delay
+  WindowOpen,  // window.open('...') with a literal address, found by a pattern in a script
+  Resource,    // img, script, link, ...: loaded with the page, not a navigation
+};
+
+struct TLinkRef {
+  TLinkKind Kind = TLinkKind::Anchor;
+  std::string Element;    // "a", "area", "iframe", "script", ...
+  std::string Attribute;  // "href", "src", "action", "content", "onclick", ...
+  unsigned Line = 0;
+  TString Address;            // as written, character references already undone
+  std::string Target;         // the target attribute, lower-cased
+  bool CancelsClick = false;  // an inline click handler that looks like it cancels the click
+  bool FormGet = false;       // a form that submits by GET: its fields become the query
+  TString FormQuery;          // the query such a submission makes, without "?"
+};
+
+struct TPageScan {
+  bool HasTitle = false;             // a title element with text
+  TString BaseHref;                  // the first base[href], if any
+  std::set<std::string> Anchors;     // ids and a[name], UTF-8
+  std::set<std::string> FrameNames;  // names of frames and iframes, lower-cased
+  std::vector<TLinkRef> Links;       // in document order
+};
+
+// Scans UTF-8 HTML text.
+TPageScan ScanPage(std::string_view html);
+
+}  // namespace shell::check
