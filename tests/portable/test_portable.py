@@ -123,10 +123,19 @@ class PortableFolderTest(unittest.TestCase):
         self.addCleanup(shell.stop)
         return shell
 
-    def test_sample_content_shows_its_title(self):
+    def test_sample_content_shows_its_title_with_the_folders_own_libraries(self):
         shell = self.start()
         shell.wait_for_name(sample_title())
         self.assertEqual(shell.dialogs(), [])
+        # A library that the folder holds is never taken from the root instead.
+        bundled = {p.name for p in (FOLDER / "AutoPlay" / "Runtime" / "lib").iterdir()}
+        mapped = {line.split(maxsplit=5)[5] for line in
+                  Path(f"/proc/{shell.process.pid}/maps").read_text().splitlines()
+                  if len(line.split(maxsplit=5)) == 6 and ".so" in line}
+        from_root = {Path(m).name for m in mapped if not m.startswith(str(PLACE) + "/")}
+        self.assertEqual(from_root & bundled, set())
+        self.assertIn(str(PLACE / "AutoPlay" / "Runtime" / "lib" / "libQt6WebEngineCore.so.6"),
+                      mapped)
 
     def test_program_and_document_links(self):
         pages = {"index.html": page("start", ['href="index.html#Programs/Demo.exe"',
