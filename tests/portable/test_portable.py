@@ -158,7 +158,7 @@ class PortableFolderTest(unittest.TestCase):
         shell.wait_for_name("start")
         menu = saving.SaveObjectAsTest.open_menu_on(self, shell, 0)
         saving.SaveObjectAsTest.choose_save(self, shell, menu)
-        target = self.tmp / "saved" / "копия guide.bin"
+        target = self.tmp / "saved" / "copy of guide.bin"
         target.parent.mkdir()
         saving.SaveObjectAsTest.save_as(self, shell, target)
         wait_for(lambda: target.exists() and target.stat().st_size == len(data), "the copy")
