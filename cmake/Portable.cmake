@@ -16,23 +16,17 @@ set_target_properties(shell_engine_module PROPERTIES INSTALL_RPATH "$ORIGIN/../R
 set_target_properties(demo_program PROPERTIES INSTALL_RPATH "$ORIGIN/../${SHELL_RUNTIME_DIR}/lib")
 
 find_program(SHELL_PATCHELF patchelf REQUIRED)
-find_program(SHELL_XORRISO xorriso)
-
-get_target_property(_shell_qt_core_location Qt6::Core LOCATION)
-get_filename_component(_shell_qt_lib_dir "${_shell_qt_core_location}" DIRECTORY)
+find_program(SHELL_XORRISO xorriso REQUIRED)
 
 # Everything the install step needs to know, handed to the script that runs at install time.
 set(_shell_portable_config "${CMAKE_CURRENT_BINARY_DIR}/PortableConfig.cmake")
 file(CONFIGURE OUTPUT "${_shell_portable_config}" CONTENT [[
 set(SHELL_RUNTIME_DIR "@SHELL_RUNTIME_DIR@")
 set(SHELL_PATCHELF "@SHELL_PATCHELF@")
-set(SHELL_QT_LIB_DIR "@_shell_qt_lib_dir@")
 set(SHELL_QT_PLUGINS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_PLUGINS@")
 set(SHELL_QT_LIBEXECS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_LIBEXECS@")
 set(SHELL_QT_DATA "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_DATA@")
 set(SHELL_QT_TRANSLATIONS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_TRANSLATIONS@")
-set(SHELL_BUILD_DIR "@PROJECT_BINARY_DIR@")
-set(SHELL_SOURCE_DIR "@PROJECT_SOURCE_DIR@")
 ]] @ONLY)
 
 install(CODE "include(\"${_shell_portable_config}\")")
@@ -40,14 +34,12 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/PortableInstall.cmake)
 
 # The disc image of the installed folder: ISO 9660 with Rock Ridge (permissions, case, long
 # names) and Joliet.
-if(SHELL_XORRISO)
-  add_custom_target(disc_image
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_SOURCE_DIR}/out"
-    COMMAND ${CMAKE_COMMAND} -E rm -f "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
-    COMMAND ${SHELL_XORRISO} -abort_on FAILURE -report_about WARNING
-            -outdev "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
-            -volid "${SHELL_DISC_LABEL}" -joliet on -rockridge on
-            -map "${CMAKE_INSTALL_PREFIX}" /
-    COMMENT "Writing out/autorun-disc.iso (volume ${SHELL_DISC_LABEL})"
-    VERBATIM)
-endif()
+add_custom_target(disc_image
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_SOURCE_DIR}/out"
+  COMMAND ${CMAKE_COMMAND} -E rm -f "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
+  COMMAND ${SHELL_XORRISO} -abort_on FAILURE -report_about WARNING
+          -outdev "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
+          -volid "${SHELL_DISC_LABEL}" -joliet on -rockridge on
+          -map "${CMAKE_INSTALL_PREFIX}" /
+  COMMENT "Writing out/autorun-disc.iso (volume ${SHELL_DISC_LABEL})"
+  VERBATIM)
