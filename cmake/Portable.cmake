@@ -1,0 +1,45 @@
+# The portable distribution folder: the same layout as the system-Qt folder, with the Qt and Qt
+# WebEngine run time it needs below AutoPlay/Runtime, so that it starts on a desktop without Qt.
+# The desktop keeps what every desktop has (see PortableDesktop.cmake and the README).
+#
+# Configure with -DSHELL_PORTABLE=ON and install with --strip; scripts/package does both and then
+# builds the disc image (target disc_image).
+
+set(SHELL_DISC_LABEL "AUTORUN" CACHE STRING "Volume label of the disc image (ISO 9660: up to 32 characters)")
+
+# Relative paths inside the folder.
+set(SHELL_RUNTIME_DIR "AutoPlay/Runtime")
+
+# Our own binaries find the run time through RUNPATH relative to their own place.
+set_target_properties(autorun PROPERTIES INSTALL_RPATH "$ORIGIN/${SHELL_RUNTIME_DIR}/lib")
+set_target_properties(shell_engine_module PROPERTIES INSTALL_RPATH "$ORIGIN/../Runtime/lib")
+set_target_properties(demo_program PROPERTIES INSTALL_RPATH "$ORIGIN/../${SHELL_RUNTIME_DIR}/lib")
+
+find_program(SHELL_PATCHELF patchelf REQUIRED)
+find_program(SHELL_XORRISO xorriso REQUIRED)
+
+# Everything the install step needs to know, handed to the script that runs at install time.
+set(_shell_portable_config "${CMAKE_CURRENT_BINARY_DIR}/PortableConfig.cmake")
+file(CONFIGURE OUTPUT "${_shell_portable_config}" CONTENT [[
+set(SHELL_RUNTIME_DIR "@SHELL_RUNTIME_DIR@")
+set(SHELL_PATCHELF "@SHELL_PATCHELF@")
+set(SHELL_QT_PLUGINS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_PLUGINS@")
+set(SHELL_QT_LIBEXECS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_LIBEXECS@")
+set(SHELL_QT_DATA "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_DATA@")
+set(SHELL_QT_TRANSLATIONS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_TRANSLATIONS@")
+]] @ONLY)
+
+install(CODE "include(\"${_shell_portable_config}\")")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/PortableInstall.cmake)
+
+# The disc image of the installed folder: ISO 9660 with Rock Ridge (permissions, case, long
+# names) and Joliet.
+add_custom_target(disc_image
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_SOURCE_DIR}/out"
+  COMMAND ${CMAKE_COMMAND} -E rm -f "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
+  COMMAND ${SHELL_XORRISO} -abort_on FAILURE -report_about WARNING
+          -outdev "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
+          -volid "${SHELL_DISC_LABEL}" -joliet on -rockridge on
+          -map "${CMAKE_INSTALL_PREFIX}" /
+  COMMENT "Writing out/autorun-disc.iso (volume ${SHELL_DISC_LABEL})"
+  VERBATIM)

@@ -1,0 +1,107 @@
+# Runs at install time, after the shell, its engine module, the launcher and the content are in the
+# folder: puts the Qt and Qt WebEngine run time below AutoPlay/Runtime, with RUNPATHs relative to
+# $ORIGIN and qt.conf files, so that the folder starts from wherever it lies. Libraries are found
+# by reading the binaries' dependencies (file(GET_RUNTIME_DEPENDENCIES)); what no binary links
+# (plugins, the engine's helper process and resources, translations) is named here.
+include(${CMAKE_CURRENT_LIST_DIR}/PortableDesktop.cmake)
+
+set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(runtime "${folder}/${SHELL_RUNTIME_DIR}")
+message(STATUS "Portable run time: ${runtime}")
+file(REMOVE_RECURSE "${runtime}")
+file(REMOVE_RECURSE "${folder}/share/applications")  # a menu entry holds an absolute path
+
+# Copies a file's content (never a symlink: FAT file systems cannot hold them) to a new name.
+function(shell_copy source destination)
+  file(REAL_PATH "${source}" real)
+  get_filename_component(folder "${destination}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
+  file(COPY_FILE "${real}" "${destination}" ONLY_IF_DIFFERENT)
+endfunction()
+
+function(shell_set_runpath file runpath)
+  execute_process(COMMAND "${SHELL_PATCHELF}" --set-rpath "${runpath}" "${file}"
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "patchelf could not set the RUNPATH of ${file}")
+  endif()
+endfunction()
+
+# The xcb platform plugin with its GL integrations, the image formats the engine hands to Qt,
+# and the input contexts that give dead keys and compose sequences.
+set(plugins platforms/libqxcb.so xcbglintegrations/libqxcb-glx-integration.so
+            xcbglintegrations/libqxcb-egl-integration.so
+            platforminputcontexts/libcomposeplatforminputcontextplugin.so
+            platforminputcontexts/libibusplatforminputcontextplugin.so)
+file(GLOB image_plugins RELATIVE "${SHELL_QT_PLUGINS}" "${SHELL_QT_PLUGINS}/imageformats/*.so")
+list(APPEND plugins ${image_plugins})
+set(plugin_files)
+foreach(plugin IN LISTS plugins)
+  shell_copy("${SHELL_QT_PLUGINS}/${plugin}" "${runtime}/plugins/${plugin}")
+  list(APPEND plugin_files "${runtime}/plugins/${plugin}")
+endforeach()
+
+# The engine's helper process and its resources; the developer tools' resources stay out (the
+# shell never opens them, and they are the largest of the files).
+set(helper "${runtime}/libexec/QtWebEngineProcess")
+shell_copy("${SHELL_QT_LIBEXECS}/QtWebEngineProcess" "${helper}")
+file(CHMOD "${helper}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+           WORLD_READ WORLD_EXECUTE)
+file(GLOB resources "${SHELL_QT_DATA}/resources/*")
+list(FILTER resources EXCLUDE REGEX "devtools")
+foreach(resource IN LISTS resources)
+  get_filename_component(name "${resource}" NAME)
+  shell_copy("${resource}" "${runtime}/resources/${name}")
+endforeach()
+
+# Qt's own translations of its dialogs and of the engine's texts.
+file(GLOB translations "${SHELL_QT_TRANSLATIONS}/qtbase_*.qm"
+     "${SHELL_QT_TRANSLATIONS}/qtwebengine_*.qm")
+foreach(translation IN LISTS translations)
+  get_filename_component(name "${translation}" NAME)
+  shell_copy("${translation}" "${runtime}/translations/${name}")
+endforeach()
+
+# Every library those binaries load, except what the desktop provides.
+set(executables "${folder}/autorun" "${helper}")
+foreach(program "${folder}/Programs/Demo.exe" "${folder}/AutoPlay/Programs/TeskLauncher.exe")
+  if(EXISTS "${program}")
+    list(APPEND executables "${program}")
+  endif()
+endforeach()
+file(GET_RUNTIME_DEPENDENCIES
+     EXECUTABLES ${executables}
+     MODULES "${folder}/AutoPlay/CEF1Libs/libcef.so" ${plugin_files}
+     PRE_EXCLUDE_REGEXES ${SHELL_DESKTOP_LIBRARIES}
+     RESOLVED_DEPENDENCIES_VAR libraries
+     UNRESOLVED_DEPENDENCIES_VAR unresolved
+     CONFLICTING_DEPENDENCIES_PREFIX conflicting)
+if(unresolved)
+  message(FATAL_ERROR "Libraries not found: ${unresolved}")
+endif()
+if(conflicting_FILENAMES)
+  message(FATAL_ERROR "Libraries found in more than one place: ${conflicting_FILENAMES}")
+endif()
+list(LENGTH libraries count)
+message(STATUS "Portable run time: ${count} libraries")
+foreach(library IN LISTS libraries)
+  # The file takes the name the binaries ask for (the soname), so no symlink is needed.
+  get_filename_component(name "${library}" NAME)
+  shell_copy("${library}" "${runtime}/lib/${name}")
+  shell_set_runpath("${runtime}/lib/${name}" "$ORIGIN")
+endforeach()
+foreach(plugin IN LISTS plugin_files)
+  shell_set_runpath("${plugin}" "$ORIGIN/../../lib")
+endforeach()
+shell_set_runpath("${helper}" "$ORIGIN/../lib")
+
+# Qt reads qt.conf beside each program: the shell's, the engine helper's and the sample program's.
+function(shell_write_qt_conf file prefix)
+  file(WRITE "${file}" "[Paths]\nPrefix = ${prefix}\nLibraries = lib\nLibraryExecutables = libexec\n"
+                       "Plugins = plugins\nData = .\nTranslations = translations\n")
+endfunction()
+shell_write_qt_conf("${folder}/qt.conf" "${SHELL_RUNTIME_DIR}")
+shell_write_qt_conf("${runtime}/libexec/qt.conf" "..")
+if(EXISTS "${folder}/Programs/Demo.exe")
+  shell_write_qt_conf("${folder}/Programs/qt.conf" "../${SHELL_RUNTIME_DIR}")
+endif()
