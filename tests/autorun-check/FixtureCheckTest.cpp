@@ -70,7 +70,7 @@ const std::vector<TExpectedLink> kExpected = {
     {"Content/index.html", 23, "page2.html#nowhere", "shows the page", {"missing-anchor"}},
     {"Content/index.html", 24, "#", "shows an error", {"empty-fragment"}},
     {"Content/index.html", 25, "page2.html#", "shows an error", {"empty-fragment"}},
-    {"Content/index.html", 26, "#", "shows an error", {"empty-fragment"}},
+    {"Content/index.html", 26, "#", "nothing", {}},
     {"Content/index.html", 27, "search.html?q=test", "shows an error", {"page-query"}},
     {"Content/index.html", 28, "Missing.html", "error page", {"missing-target"}},
     {"Content/index.html",
@@ -154,7 +154,7 @@ TEST(FixtureCheck, PagesFolderAndSummary) {
                                           "Content/help.html", "Content/frame.html",
                                           "Content/win1251.html", "Other/outside.html"}));
   EXPECT_TRUE(result.Findings.empty());
-  EXPECT_EQ(SummaryLine(result), "6 pages, 33 links: 10 errors, 8 warnings");
+  EXPECT_EQ(SummaryLine(result), "6 pages, 33 links: 9 errors, 8 warnings");
 }
 
 TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {

@@ -226,12 +226,9 @@ class TChecker {
         ref.Kind == TLinkKind::WindowOpen ||
         (ref.Kind == TLinkKind::Anchor && !ref.Target.empty() && ref.Target != "_self" &&
          ref.Target != "_top" && ref.Target != "_parent" && scan.FrameNames.count(ref.Target) == 0);
-    // The shell hears of a click on a fragment of the page itself before the page's own click
-    // handlers run, so only other links can be cancelled by them.
-    const bool ownFragment = ref.Kind == TLinkKind::Anchor && !popup &&
-                             SplitUrl(canonical).HasFragment &&
-                             WithoutFragment(canonical) == WithoutFragment(pageUrl);
-    if (ref.Kind == TLinkKind::Anchor && ref.CancelsClick && !ownFragment) {
+    // The shell hears of a click only when its default action would take place: a handler that
+    // cancels it leaves the shell out, fragment links of the page itself included.
+    if (ref.Kind == TLinkKind::Anchor && ref.CancelsClick) {
       link.Action = "nothing: the link's click handler cancels the click (found by a pattern)";
     } else if (canonical.starts_with("javascript:")) {
       link.Action = "runs the script in the page (no navigation reaches the shell)";
@@ -347,9 +344,8 @@ class TChecker {
         return {TSeverity::Error, "empty-fragment",
                 shown +
                     ": the shell takes an address ending in \"#\" for a file of that name. "
-                    "A click handler that cancels the click does not help here: the shell "
-                    "hears of a click on a fragment of the page before the page does. Point "
-                    "the link at a section (\"#top\") or make a scripted action a button"};
+                    "Point the link at a section (\"#top\"), or let its click handler cancel "
+                    "the click (onclick=\"...; return false\") when a script does the work"};
       if (parts.HasQuery && IsPagePath(PercentDecodeBytes(parts.Path)))
         return {TSeverity::Error, "page-query",
                 shown +
