@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(decoded == text.FromAnsi(percentDecoded), "the code page gives the result", link);
   }
   // The two readings of "+" differ only where the link held a "+".
-  if (plus == TPlusSign::Kept && link.find(u'+') == TString::npos)
+  if (plus == TPlusSign::Kept && bytes.find('+') == std::string::npos)
     Check(decoded == DecodeLinkText(link, text), "without a + both readings agree", link);
   CheckPathOperations(decoded, text);
   return 0;

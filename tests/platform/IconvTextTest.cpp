@@ -47,8 +47,12 @@ std::optional<char16_t> IconvUnit(int codePage, unsigned char byte) {
   char* outPtr = out;
   size_t inLeft = 1, outLeft = sizeof out;
   const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  // The Hebrew and Vietnamese converters hold a base letter back until they know that no
+  // combining mark follows: the end of the input lets it out.
+  const size_t flushed = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
   iconv_close(cd);
-  if (rc == static_cast<size_t>(-1) || outPtr - out != 2) return std::nullopt;
+  if (rc == static_cast<size_t>(-1) || flushed == static_cast<size_t>(-1) || outPtr - out != 2)
+    return std::nullopt;
   return static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
                                (static_cast<unsigned char>(out[1]) << 8));
 }
@@ -57,6 +61,9 @@ std::optional<char16_t> IconvUnit(int codePage, unsigned char byte) {
 struct TSingleBytePage {
   int codePage;
   std::map<unsigned char, char16_t> windowsOnly;
+  friend void PrintTo(const TSingleBytePage& page, std::ostream* os) {
+    *os << "cp" << page.codePage;
+  }
 };
 
 std::map<unsigned char, char16_t> C1(std::initializer_list<unsigned char> bytes,
