@@ -1,5 +1,7 @@
 #include "links/Launching.h"
 
+#include "links/LocalPaths.h"
+
 namespace shell {
 
 namespace {
@@ -18,7 +20,7 @@ TString LauncherPath(const IPlatform& platform) {
 void RunWithLauncher(IPlatform& platform, IUserDialogs& dialogs, const TString& target) {
   const TString launcher = LauncherPath(platform);
   for (const TString* path : {&launcher, &target}) {
-    if (!platform.FileExists(*path)) {
+    if (!FileExistsAt(platform, *path)) {
       dialogs.ShowError(Format(kMissingFile, {*path}), TString());
       return;
     }

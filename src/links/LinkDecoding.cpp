@@ -83,14 +83,14 @@ TString DecodeCheckedUtf8(std::string_view bytes) {
 
 }  // namespace
 
-std::string PercentDecode(std::string_view bytes, const ITextConversion& codePage) {
+std::string PercentDecode(std::string_view bytes, const ITextConversion& codePage, TPlusSign plus) {
   const std::string_view input = bytes.substr(0, bytes.find('\0'));
   std::string out;
   out.reserve(input.size());
   for (size_t at = 0; at < input.size(); ++at) {
     const char c = input[at];
     if (c == '+') {
-      out.push_back(' ');
+      out.push_back(plus == TPlusSign::Space ? ' ' : '+');
     } else if (c != '%') {
       out.push_back(c);
     } else if (at + 1 < input.size() && input[at + 1] == '%') {
@@ -128,8 +128,8 @@ bool IsUtf8Text(std::string_view bytes) {
   return sawHighByte;
 }
 
-TString DecodeLinkText(TStringView link, const ITextConversion& codePage) {
-  const std::string decoded = PercentDecode(codePage.ToAnsi(link), codePage);
+TString DecodeLinkText(TStringView link, const ITextConversion& codePage, TPlusSign plus) {
+  const std::string decoded = PercentDecode(codePage.ToAnsi(link), codePage, plus);
   TString text = codePage.FromAnsi(decoded);
   // On a single-byte code page this gives back the decoded bytes; on a double-byte one it may not,
   // and it is these bytes that are tried as UTF-8.

@@ -16,11 +16,16 @@ class EWebBrokerException : public Exception {
   using Exception::Exception;
 };
 
+// What PercentDecode makes of a "+": the space of the URL encoding, or the plus itself (the second
+// reading of a file link, whose "+" may be part of a file name).
+enum class TPlusSign { Space, Kept };
+
 // Undoes the percent-encoding of 8-bit text: "+" is a space, "%%" a "%", "%XX" the byte XX.
 // Reads up to the first NUL byte. Throws EWebBrokerException for a "%" cut short by the end and
 // EConvertError for a "%" followed by non-hexadecimal characters; codePage spells those
 // characters in the message. Positions in the messages are those of the "%", counted from 1.
-std::string PercentDecode(std::string_view bytes, const ITextConversion& codePage);
+std::string PercentDecode(std::string_view bytes, const ITextConversion& codePage,
+                          TPlusSign plus = TPlusSign::Space);
 
 // True when the text has a byte of 0x80 or above and divides wholly into well-formed UTF-8
 // sequences (the three-byte forms of surrogates included).
@@ -29,7 +34,8 @@ bool IsUtf8Text(std::string_view bytes);
 // Undoes the URL's percent-encoding and recovers UTF-8 text, through the given code page. When the
 // decoded bytes are taken as UTF-8, each three-byte form of a surrogate (ED A0 80 to ED BF BF)
 // becomes one U+FFFD, so the result never holds a lone surrogate.
-TString DecodeLinkText(TStringView link, const ITextConversion& codePage);
+TString DecodeLinkText(TStringView link, const ITextConversion& codePage,
+                       TPlusSign plus = TPlusSign::Space);
 
 // True when the text begins with "file://", exactly so.
 bool IsFileLink(TStringView text);

@@ -2,6 +2,7 @@
 
 #include "links/Launching.h"
 #include "links/LinkDecoding.h"
+#include "links/LocalPaths.h"
 
 namespace shell {
 
@@ -69,29 +70,40 @@ bool TLinkRouter::ProcessLink(const TString& link) {
   const TPathStyle style = platform_.PathStyle();
   const TString decoded = DecodeLinkText(link, platform_.Text());
   if (!IsFileLink(decoded)) return false;
+  // The same link with its "+" kept; it differs from decoded only where a "+" stood.
+  const bool hasPlus = link.find(u'+') != TString::npos;
+  const TString kept = hasPlus ? DecodeLinkText(link, platform_.Text(), TPlusSign::Kept) : decoded;
 
   const TString pathText = StripFileScheme(decoded, platform_.Text(), style);
+  const TString keptPathText = StripFileScheme(kept, platform_.Text(), style);
   const TString fragment = ExtractAnchor(pathText);
   if (!fragment.empty()) {
     // The fragment names a program relative to AppDir, whatever page the link points to.
     if (!fragment.ends_with(u".exe")) return false;
-    RunWithLauncher(platform_, dialogs_,
-                    platform_.AppDir() + SlashesToBackslashes(fragment, style));
+    const TString target = PreferExistingReading(
+        platform_, platform_.AppDir() + SlashesToBackslashes(fragment, style),
+        platform_.AppDir() + SlashesToBackslashes(ExtractAnchor(keptPathText), style));
+    RunWithLauncher(platform_, dialogs_, target);
     return true;
   }
 
-  const TString path = SlashesToBackslashes(pathText, style);
+  const TString path = PreferExistingReading(platform_, SlashesToBackslashes(pathText, style),
+                                             SlashesToBackslashes(keptPathText, style));
   const TStringView extension = Extension(path, style);
   if (extension == u".html" || extension == u".htm") return false;
   if (extension == u".exe") {
     RunWithLauncher(platform_, dialogs_, path);
     return true;
   }
-  if (platform_.DirectoryExists(path)) {
+  if (FolderExistsAt(platform_, path)) {
     platform_.ShellExecute(host_.OwnerWindow(), u"explore", path);
     return true;
   }
-  const std::intptr_t code = platform_.ShellExecute(host_.OwnerWindow(), u"open", path);
+  // A path that names nothing is a file that is not there: the system is not asked.
+  constexpr std::intptr_t kFileNotFound = 2;
+  const std::intptr_t code = NamesNothing(path)
+                                 ? kFileNotFound
+                                 : platform_.ShellExecute(host_.OwnerWindow(), u"open", path);
   if (static_cast<std::uintptr_t>(code) <= 32)
     dialogs_.ShowError(Format(kOpenFailedFormat, {path, ShellErrorText(code)}),
                        TString(kOpenFailedCaption));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "links/LinkDecoding.h"
+#include "links/LocalPaths.h"
 #include "save/SelectedObject.h"
 #include "save/ShellCopy.h"
 
@@ -29,12 +30,21 @@ TSaveCommands::TSaveCommands(IPlatform& platform, IPopupMenu& menu, TSaveDialogF
 void TSaveCommands::ChromiumBeforeMenu(void* /*sender*/, ICefBrowser* /*browser*/,
                                        const TCefMenuInfo& menuInfo, bool& Result) {
   SelectedObjectPath.clear();
-  const TString decoded = DecodeLinkText(TextUpToNul(menuInfo.LinkUrl), platform_.Text());
+  const TString link = TextUpToNul(menuInfo.LinkUrl);
+  const TString decoded = DecodeLinkText(link, platform_.Text());
   if (!IsFileLink(decoded)) return;
   const TPathStyle style = platform_.PathStyle();
-  // No fragment is taken off: a "#" or "?" part stays in the path.
+  const auto pathOf = [&](const TString& text) {
+    // No fragment is taken off: a "#" or "?" part stays in the path.
+    return SlashesToBackslashes(StripFileScheme(text, platform_.Text(), style), style);
+  };
+  // As for a click on the link: the reading with the link's "+" kept when only that one exists.
+  const TString spaced = pathOf(decoded);
   SelectedObjectPath =
-      SlashesToBackslashes(StripFileScheme(decoded, platform_.Text(), style), style);
+      link.find(u'+') == TString::npos
+          ? spaced
+          : PreferExistingReading(platform_, spaced,
+                                  pathOf(DecodeLinkText(link, platform_.Text(), TPlusSign::Kept)));
   // The item's enabled state is worked out from SelectedObjectPath while the menu opens.
   menu_.Popup(menuInfo.X, menuInfo.Y);
   Result = true;
@@ -45,7 +55,7 @@ bool TSaveCommands::actSaveAsUpdate() const {
 }
 
 void TSaveCommands::actSaveAsExecute() {
-  if (!platform_.FileExists(SelectedObjectPath))
+  if (!FileExistsAt(platform_, SelectedObjectPath))
     throw Exception(Format(u"Файл \"%s\" не найден", {SelectedObjectPath}));
   {
     const std::unique_ptr<ISaveDialog> dialog = dialogs_();

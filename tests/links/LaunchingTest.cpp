@@ -44,6 +44,8 @@ class RunWithLauncherTest : public ::testing::TestWithParam<TLaunchCase> {};
 TEST_P(RunWithLauncherTest, ChecksBothFilesThenStartsTheLauncher) {
   const TLaunchCase& c = GetParam();
   TFakePlatform platform = MakePlatform(c.style);
+  // A platform that would find what comes before a NUL must still not be asked about it.
+  platform.cutAtNul = true;
   platform.files.insert(c.files.begin(), c.files.end());
   platform.folders.insert(c.folders.begin(), c.folders.end());
   platform.realPaths.insert(c.realPaths.begin(), c.realPaths.end());
@@ -71,6 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
                     kTarget,
                     true,
                     {TString(u"error||Не найден файл ") + kWinLauncher}},
+        TLaunchCase{"TargetWithANulNamesNothing",
+                    TPathStyle::Windows,
+                    {kWinLauncher, kTarget},
+                    {},
+                    {},
+                    kTarget + u'\0' + u".pdf",
+                    true,
+                    {TString(u"error||Не найден файл ") + kTarget + u'\0' + u".pdf"}},
         TLaunchCase{"LauncherAndTargetMissing",
                     TPathStyle::Windows,
                     {},

@@ -41,6 +41,21 @@ TEST(PercentDecodeTest, DecodesEscapesPlusAndDoubledPercent) {
     EXPECT_EQ(PercentDecode(input, Cp1252()), expected) << input;
 }
 
+// The second reading of a link keeps each "+"; everything else decodes as in the first, failures
+// included.
+TEST(PercentDecodeTest, KeptPlusChangesNothingElse) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a+b", "a+b"},    {"C++%20Guide.pdf", "C++ Guide.pdf"}, {"a%2Bb+c", "a+b+c"},
+      {"%%+%41", "%+A"}, {std::string_view("a+\0+", 4), "a+"},
+  };
+  for (const auto& [input, expected] : cases)
+    EXPECT_EQ(PercentDecode(input, Cp1252(), TPlusSign::Kept), expected) << input;
+  EXPECT_THROW(PercentDecode("a+%zz", Cp1252(), TPlusSign::Kept), EConvertError);
+  EXPECT_THROW(PercentDecode("a+%4", Cp1252(), TPlusSign::Kept), EWebBrokerException);
+  EXPECT_EQ(Utf16ToUtf8(DecodeLinkText(u"file:///C:/%D0%98+%C3%81.txt", Cp1251(), TPlusSign::Kept)),
+            "file:///C:/И+Á.txt");
+}
+
 struct TDecodeFailure {
   std::u16string_view link;
   bool cutShort;  // EWebBrokerException; else EConvertError

@@ -1,6 +1,11 @@
 #include "platform/posix/IconvText.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <map>
+#include <optional>
+#include <set>
 
 namespace shell {
 namespace {
@@ -25,10 +30,130 @@ TEST(IconvTextTest, ConvertsThroughTheCodePage) {
   // A character the code page lacks becomes "?"; the rest is kept.
   EXPECT_EQ(cp1252.ToAnsi(u"aЖb"), "a?b");
   EXPECT_EQ(cp1251.ToAnsi(u"x\U0001F600y"), "x??y");
-  // 0x98 is the one byte that code page 1251 leaves unassigned.
-  EXPECT_EQ(cp1251.FromAnsi("a\x98z"), u"a?z");
+  // 0x98 is the one byte that code page 1251 leaves unassigned: it stands for itself.
+  EXPECT_EQ(cp1251.FromAnsi("a\x98z"), u"a\u0098z");
   EXPECT_EQ(TIconvText(932).FromAnsi("\x82\xA0"), u"あ");
   EXPECT_THROW(TIconvText(99999), EConvertError);
+}
+
+// The UTF-16 unit that iconv itself gives a byte, or nothing when it leaves the byte undefined.
+std::optional<char16_t> IconvUnit(int codePage, unsigned char byte) {
+  const std::string charset = "CP" + std::to_string(codePage);
+  const iconv_t cd = iconv_open("UTF-16LE", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  char in = static_cast<char>(byte);
+  char out[8];
+  char* inPtr = &in;
+  char* outPtr = out;
+  size_t inLeft = 1, outLeft = sizeof out;
+  const size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  // The Hebrew and Vietnamese converters hold a base letter back until they know that no
+  // combining mark follows: the end of the input lets it out.
+  const size_t flushed = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1) || flushed == static_cast<size_t>(-1) || outPtr - out != 2)
+    return std::nullopt;
+  return static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                               (static_cast<unsigned char>(out[1]) << 8));
+}
+
+// Windows's tables for the bytes that iconv leaves undefined; every other byte is iconv's.
+struct TSingleBytePage {
+  int codePage;
+  std::map<unsigned char, char16_t> windowsOnly;
+  friend void PrintTo(const TSingleBytePage& page, std::ostream* os) {
+    *os << "cp" << page.codePage;
+  }
+};
+
+std::map<unsigned char, char16_t> C1(std::initializer_list<unsigned char> bytes,
+                                     std::map<unsigned char, char16_t> others = {}) {
+  for (unsigned char b : bytes) others[b] = b;
+  return others;
+}
+
+class SingleByteCodePageTest : public ::testing::TestWithParam<TSingleBytePage> {};
+
+TEST_P(SingleByteCodePageTest, EveryByteIsOneUnitAndBack) {
+  const TSingleBytePage& page = GetParam();
+  const TIconvText text(page.codePage);
+  std::set<char16_t> seen;
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << b);
+    const unsigned char byte = static_cast<unsigned char>(b);
+    const std::optional<char16_t> fromIconv = IconvUnit(page.codePage, byte);
+    const auto windows = page.windowsOnly.find(byte);
+    const TString unit = text.FromAnsi(std::string(1, static_cast<char>(byte)));
+    ASSERT_EQ(unit.size(), 1u);
+    if (windows != page.windowsOnly.end()) {
+      EXPECT_FALSE(fromIconv.has_value()) << "iconv defines it: no Windows row needed";
+      EXPECT_EQ(static_cast<int>(unit[0]), static_cast<int>(windows->second));
+    } else {
+      ASSERT_TRUE(fromIconv.has_value()) << "iconv leaves it undefined: a Windows row is missing";
+      EXPECT_EQ(static_cast<int>(unit[0]), static_cast<int>(*fromIconv));
+    }
+    EXPECT_EQ(text.ToAnsi(unit), std::string(1, static_cast<char>(byte)));
+    EXPECT_TRUE(seen.insert(unit[0]).second) << "two bytes give the same unit";
+    all.push_back(static_cast<char>(byte));
+  }
+  // The whole page at once, as a link's decoded bytes pass through it.
+  EXPECT_EQ(text.ToAnsi(text.FromAnsi(all)), all);
+  // A character the page lacks still becomes "?"; a surrogate pair becomes two.
+  EXPECT_EQ(text.ToAnsi(u"a\u4E2Dz"), "a?z");
+  EXPECT_EQ(text.ToAnsi(u"x\U0001F600y"), "x??y");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsTables, SingleByteCodePageTest,
+    ::testing::Values(
+        TSingleBytePage{874,
+                        C1({0x81, 0x82, 0x83, 0x84, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D,
+                            0x8E, 0x8F, 0x90, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F},
+                           {{0xDB, 0xF8C1},
+                            {0xDC, 0xF8C2},
+                            {0xDD, 0xF8C3},
+                            {0xDE, 0xF8C4},
+                            {0xFC, 0xF8C5},
+                            {0xFD, 0xF8C6},
+                            {0xFE, 0xF8C7},
+                            {0xFF, 0xF8C8}})},
+        TSingleBytePage{1250, C1({0x81, 0x83, 0x88, 0x90, 0x98})},
+        TSingleBytePage{1251, C1({0x98})},
+        TSingleBytePage{1252, C1({0x81, 0x8D, 0x8F, 0x90, 0x9D})},
+        TSingleBytePage{1253, C1({0x81, 0x88, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98, 0x9A, 0x9C,
+                                  0x9D, 0x9E, 0x9F},
+                                 {{0xAA, 0xF8F9}, {0xD2, 0xF8FA}, {0xFF, 0xF8FB}})},
+        TSingleBytePage{1254, C1({0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E})},
+        TSingleBytePage{1255,
+                        C1({0x81, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F},
+                           {{0xCA, 0x05BA},
+                            {0xD9, 0xF88D},
+                            {0xDA, 0xF88E},
+                            {0xDB, 0xF88F},
+                            {0xDC, 0xF890},
+                            {0xDD, 0xF891},
+                            {0xDE, 0xF892},
+                            {0xDF, 0xF893},
+                            {0xFB, 0xF894},
+                            {0xFC, 0xF895},
+                            {0xFF, 0xF896}})},
+        TSingleBytePage{1256, {}},
+        TSingleBytePage{1257, C1({0x81, 0x83, 0x88, 0x8A, 0x8C, 0x90, 0x98, 0x9A, 0x9C, 0x9F},
+                                 {{0xA1, 0xF8FC}, {0xA5, 0xF8FD}})},
+        TSingleBytePage{1258, C1({0x81, 0x8A, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9D, 0x9E})}),
+    [](const ::testing::TestParamInfo<TSingleBytePage>& info) {
+      return "cp" + std::to_string(info.param.codePage);
+    });
+
+// The names of the issue: their UTF-8 bytes hold 0x81 and 0x98, which the Cyrillic and Western
+// pages must carry through to the UTF-8 decoding unchanged.
+TEST(IconvTextTest, CarriesTheUtf8OfCyrillicAndAccentedNames) {
+  for (int codePage : {1251, 1252}) {
+    const TIconvText text(codePage);
+    for (const char* name : {"Инструкция.txt", "Игры.txt", "Ádám.txt"})
+      EXPECT_EQ(text.ToAnsi(text.FromAnsi(name)), name) << codePage << " " << name;
+  }
 }
 
 TEST(IconvTextTest, LowerCasesEachCodeUnitOneToOne) {

@@ -69,19 +69,23 @@ TEST_F(PosixPathTest, FindsEntriesThroughTheirLowerCasedPaths) {
       // An exact name wins over its case variants; among variants the byte order decides.
       {u"exact/readme.txt", TKind::File, u"Exact/readme.txt"},
       {u"twins/readme.txt", TKind::File, u"Twins/README.TXT"},
-      // Along the way only a folder fits, and one that leads on to the rest of the path.
+      // Along the way only a folder fits. Each component is decided once: the exact "a" is taken
+      // and the lookup does not go back to try "A", as on a disc that cannot hold both.
       {u"data/note.txt", TKind::File, u"DATA/Note.txt"},
-      {u"both/a/x.txt", TKind::File, u"Both/A/x.txt"},
+      {u"both/a/x.txt", TKind::Missing, nullptr},
       {u"both/a", TKind::Folder, u"Both/a"},
       // Symbolic links are followed; a dangling one is neither a file nor a folder.
       {u"link", TKind::Folder, u"Link"},
       {u"link/my.docs", TKind::Folder, u"Link/My.Docs"},
       {u"dangling", TKind::Missing, u"Dangling"},
-      // Doubled separators and "." go; ".." is the parent of what was found.
+      // Doubled separators and "." go; ".." takes away the component before it, by the text alone.
       {u"content//index.html", TKind::File, u"Content/Index.HTML"},
       {u"./content/./index.html", TKind::File, u"Content/Index.HTML"},
-      {u"docs/../content/index.html", TKind::File, u"Docs/../Content/Index.HTML"},
-      {u"docs/my.docs/../../tools/setup.exe", TKind::File, u"Docs/My.Docs/../../Tools/Setup.EXE"},
+      {u"docs/../content/index.html", TKind::File, u"Content/Index.HTML"},
+      {u"docs/my.docs/../../tools/setup.exe", TKind::File, u"Tools/Setup.EXE"},
+      {u"missing/../content/index.html", TKind::File, u"Content/Index.HTML"},
+      {u"data/../content", TKind::Folder, u"Content"},
+      {u"link/../content/page.htm", TKind::File, u"Content/Page.htm"},
       // A trailing separator asks for a folder.
       {u"content/index.html/", TKind::Missing, nullptr},
       {u"content/missing.html", TKind::Missing, nullptr},
@@ -97,6 +101,38 @@ TEST_F(PosixPathTest, FindsEntriesThroughTheirLowerCasedPaths) {
   // A NUL cannot be part of a POSIX path: what comes before it must not be found instead.
   const TString withNul = Root() + u"content/index.html" + TString(1, u'\0') + u"x";
   Check({nullptr, TKind::Missing, nullptr}, withNul, withNul);
+}
+
+// A folder that holds two names differing only in case, walked into and out of many times: each
+// step is decided once, so a missing target is reported at once instead of after trying every
+// spelling of every step (2 to the power of the steps).
+TEST_F(PosixPathTest, StepsThroughTwinFoldersAreDecidedOnce) {
+  tree.MakeFolder("Pair/a/Inner");
+  tree.MakeFolder("Pair/A");
+  tree.Write("Pair/Target.txt");
+  const auto repeat = [](const char16_t* step, int times) {
+    TString out;
+    for (int i = 0; i < times; ++i) out += step;
+    return out;
+  };
+  struct TStepCase {
+    TString path;
+    TKind kind;
+    const char16_t* real;
+  };
+  const TStepCase cases[] = {
+      {u"pair/" + repeat(u"a/../", 40) + u"target.txt", TKind::File, u"Pair/Target.txt"},
+      {u"pair/" + repeat(u"a/../", 40) + u"missing.txt", TKind::Missing, nullptr},
+      {u"pair/" + repeat(u"A/../", 40) + u"missing.txt", TKind::Missing, nullptr},
+      {u"pair/" + repeat(u"a/inner/../../", 40) + u"missing.txt", TKind::Missing, nullptr},
+      {u"pair/" + repeat(u"a/inner/../../", 40) + u"a/inner/", TKind::Folder, u"Pair/a/Inner/"},
+      {u"pair/" + repeat(u"a/", 40) + u"missing.txt", TKind::Missing, nullptr},
+      {u"pair/" + repeat(u"a/../", 40) + u"a/../../pair", TKind::Folder, u"Pair"},
+  };
+  for (const TStepCase& c : cases) {
+    const TString path = Root() + c.path;
+    Check({nullptr, c.kind, nullptr}, path, c.real ? Root() + c.real : path);
+  }
 }
 
 TEST_F(PosixPathTest, ExactSpellingsAreFoundAsTheyAre) {

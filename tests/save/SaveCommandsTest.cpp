@@ -214,6 +214,62 @@ INSTANTIATE_TEST_SUITE_P(
                                     u"c:\\docs\\gone.pdf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The save command reads a "+" of the link as a click on it does.
+TEST_F(SaveCommandsTest, PlusIsKeptOnlyWhenThatPathAloneExists) {
+  struct TPlusCase {
+    const char* name;
+    std::u16string link;
+    std::vector<TString> files;
+    TString path;
+  };
+  const TPlusCase cases[] = {
+      {"OnlyPlusExists",
+       u"file:///C:/Docs/C++%20Guide.pdf",
+       {u"c:\\docs\\c++ guide.pdf"},
+       u"c:\\docs\\c++ guide.pdf"},
+      {"OnlySpaceExists",
+       u"file:///C:/Docs/Read+Me.txt",
+       {u"c:\\docs\\read me.txt"},
+       u"c:\\docs\\read me.txt"},
+      {"BothExist",
+       u"file:///C:/Docs/Read+Me.txt",
+       {u"c:\\docs\\read me.txt", u"c:\\docs\\read+me.txt"},
+       u"c:\\docs\\read me.txt"},
+      {"NeitherExists", u"file:///C:/Docs/C++.pdf", {}, u"c:\\docs\\c  .pdf"},
+  };
+  for (const TPlusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.files = {c.files.begin(), c.files.end()};
+    ASSERT_TRUE(RightClick(c.link));
+    EXPECT_EQ(Utf16ToUtf8(SelectedObjectPath), Utf16ToUtf8(c.path));
+  }
+  // The chosen reading is the one copied and proposed.
+  platform_.files = {u"c:\\docs\\c++ guide.pdf"};
+  ASSERT_TRUE(RightClick(u"file:///C:/Docs/C++%20Guide.pdf"));
+  commands_.actSaveAsExecute();
+  ASSERT_EQ(dialogs_.proposedNames.size(), 1u);
+  EXPECT_EQ(dialogs_.proposedNames[0], u"c++ guide.pdf");
+  ASSERT_EQ(platform_.fileOperationFrom.size(), 1u);
+  EXPECT_EQ(platform_.fileOperationFrom[0], u"c:\\docs\\c++ guide.pdf"s + u'\0' + u'\0');
+}
+
+// A NUL in the link names nothing, even for a platform that would find the part before it.
+TEST_F(SaveCommandsTest, PathWithNulIsAFileThatDoesNotExist) {
+  platform_.cutAtNul = true;
+  platform_.files.insert(u"c:\\docs\\setup.exe");
+  ASSERT_TRUE(RightClick(u"file:///C:/Docs/setup.exe%00.pdf"));
+  const TString path = u"c:\\docs\\setup.exe"s + u'\0' + u".pdf";
+  EXPECT_EQ(SelectedObjectPath, path);
+  try {
+    commands_.actSaveAsExecute();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Файл \"" + path + u"\" не найден");
+  }
+  EXPECT_EQ(dialogs_.created, 0);
+  EXPECT_TRUE(platform_.log.empty());
+}
+
 TEST_F(SaveCommandsTest, CancelledDialogCopiesNothingAndEmptiesThePath) {
   platform_.files.insert(u"c:\\a.txt");
   dialogs_.confirm = false;

@@ -44,6 +44,9 @@ class TFakePlatform : public IPlatform, public IUserDialogs {
   std::set<TString> files;
   std::set<TString> folders;
   std::map<TString, TString> realPaths;  // lower-case path -> spelling on disk
+  // Set, it answers as a layer that hands paths to the system as C strings would: from the text
+  // before the first NUL only.
+  bool cutAtNul = false;
   bool startResult = true;
   std::intptr_t shellResult = 42;
   int fileOperationResult = 0;
@@ -57,10 +60,12 @@ class TFakePlatform : public IPlatform, public IUserDialogs {
   TString AppDir() const override { return appDir; }
   TPathStyle PathStyle() const override { return style; }
   const ITextConversion& Text() const override { return text_; }
-  bool FileExists(const TString& path) const override { return files.count(path) != 0; }
-  bool DirectoryExists(const TString& path) const override { return folders.count(path) != 0; }
+  bool FileExists(const TString& path) const override { return files.count(Seen(path)) != 0; }
+  bool DirectoryExists(const TString& path) const override {
+    return folders.count(Seen(path)) != 0;
+  }
   TString RealPath(const TString& path) const override {
-    auto it = realPaths.find(path);
+    auto it = realPaths.find(Seen(path));
     return it == realPaths.end() ? path : it->second;
   }
   bool StartProcess(const std::vector<TString>& argv, bool show) override {
@@ -94,6 +99,9 @@ class TFakePlatform : public IPlatform, public IUserDialogs {
   }
 
  private:
+  TString Seen(const TString& path) const {
+    return cutAtNul ? path.substr(0, path.find(u'\0')) : path;
+  }
   TFakeText text_;
 };
 

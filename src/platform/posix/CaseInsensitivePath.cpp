@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,58 +28,55 @@ std::string Join(const std::string& base, std::string_view name) {
   return base + "/" + std::string(name);
 }
 
-// The names in folder (other than name itself) equal to name under the case mapping, in byte order.
-std::vector<std::string> CaseVariants(const std::string& folder, std::string_view name,
-                                      const ITextConversion& text) {
-  std::vector<std::string> found;
+// A folder where the path goes on (or ends in "/"); any entry at its end.
+bool Fits(const std::string& candidate, bool wantFolder) {
+  struct stat info;
+  if (wantFolder) return stat(candidate.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return lstat(candidate.c_str(), &info) == 0;
+}
+
+// The name in folder equal to name under the case mapping that fits and is smallest in byte order.
+std::optional<std::string> FirstCaseVariant(const std::string& folder, std::string_view name,
+                                            bool wantFolder, const ITextConversion& text) {
   const std::optional<TString> wanted = FoldedName(name, text);
-  if (!wanted) return found;
+  if (!wanted) return std::nullopt;
   std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
-  if (!dir) return found;
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view entryName = entry->d_name;
     if (entryName == "." || entryName == ".." || entryName == name) continue;
-    if (FoldedName(entryName, text) == wanted) found.emplace_back(entryName);
+    if (best && entryName >= *best) continue;
+    if (FoldedName(entryName, text) == wanted && Fits(Join(folder, entryName), wantFolder))
+      best = std::string(entryName);
   }
-  std::sort(found.begin(), found.end());
-  return found;
+  return best;
 }
 
-class TResolver {
- public:
-  TResolver(std::vector<std::string_view> parts, bool wantFolder, const ITextConversion& text)
-      : parts_(std::move(parts)), wantFolder_(wantFolder), text_(text) {}
-
-  // Resolves parts_[index...] below base; on success result holds the whole real path.
-  bool Resolve(const std::string& base, size_t index, std::string& result) const {
-    if (index == parts_.size()) {
-      result = base;
-      return true;
+// The components of a path after its text alone has been made plain: no "" or ".", and ".." only
+// at the start of a relative path.
+std::vector<std::string_view> PlainComponents(std::string_view path, bool absolute, bool& hadDots) {
+  std::vector<std::string_view> parts;
+  hadDots = false;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    if (part == ".") {
+      hadDots = true;
+    } else if (part == "..") {
+      hadDots = true;
+      if (!parts.empty() && parts.back() != "..")
+        parts.pop_back();
+      else if (!absolute)
+        parts.push_back(part);
+    } else {
+      parts.push_back(part);
     }
-    const std::string_view name = parts_[index];
-    const std::string exact = Join(base, name);
-    if (Fits(exact, index) && Resolve(exact, index + 1, result)) return true;
-    if (name == "..") return false;
-    for (const std::string& variant : CaseVariants(base, name, text_)) {
-      const std::string candidate = Join(base, variant);
-      if (Fits(candidate, index) && Resolve(candidate, index + 1, result)) return true;
-    }
-    return false;
   }
-
- private:
-  // Any entry will do at the end of the path; before that (or before a trailing "/") only a folder.
-  bool Fits(const std::string& candidate, size_t index) const {
-    struct stat info;
-    if (index + 1 < parts_.size() || wantFolder_)
-      return stat(candidate.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    return lstat(candidate.c_str(), &info) == 0;
-  }
-
-  std::vector<std::string_view> parts_;
-  bool wantFolder_;
-  const ITextConversion& text_;
-};
+  return parts;
+}
 
 }  // namespace
 
@@ -88,24 +84,35 @@ std::optional<std::string> ResolveCaseInsensitive(std::string_view path,
                                                   const ITextConversion& text) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
 
-  const std::string whole(path);
-  struct stat info;
-  if (lstat(whole.c_str(), &info) == 0) return whole;
-
-  std::vector<std::string_view> parts;
-  for (size_t start = 0; start <= path.size();) {
-    const size_t end = std::min(path.find('/', start), path.size());
-    const std::string_view part = path.substr(start, end - start);
-    if (!part.empty() && part != ".") parts.push_back(part);
-    start = end + 1;
-  }
   const bool absolute = path.front() == '/';
   const bool wantFolder = path.back() == '/';
+  bool hadDots = false;
+  const std::vector<std::string_view> parts = PlainComponents(path, absolute, hadDots);
 
-  std::string result;
-  const TResolver resolver(std::move(parts), wantFolder, text);
-  if (!resolver.Resolve(absolute ? "/" : "", 0, result)) return std::nullopt;
-  if (result.empty()) return std::string(".");
+  struct stat info;
+  if (!hadDots) {
+    const std::string whole(path);
+    if (lstat(whole.c_str(), &info) == 0) return whole;
+  }
+
+  std::string result = absolute ? "/" : "";
+  for (size_t index = 0; index < parts.size(); ++index) {
+    const std::string_view name = parts[index];
+    const bool folderHere = index + 1 < parts.size() || wantFolder;
+    std::string exact = Join(result, name);
+    if (name == ".." || Fits(exact, folderHere)) {
+      result = std::move(exact);
+      continue;
+    }
+    const std::optional<std::string> variant = FirstCaseVariant(result, name, folderHere, text);
+    if (!variant) return std::nullopt;
+    result = Join(result, *variant);
+  }
+  if (result.empty()) result = ".";
+  if (parts.empty() || parts.back() == "..") {
+    // Only the root, the current folder or its ancestors are left: they must be there as folders.
+    if (stat(result.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  }
   if (wantFolder && result.back() != '/') result += '/';
   return result;
 }

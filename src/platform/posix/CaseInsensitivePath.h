@@ -12,11 +12,15 @@
 namespace shell {
 
 // The path (UTF-8, relative ones against the current folder) as spelled on disk, or nothing when no
-// entry is found. A path that exists as written comes back as written. Otherwise "." components
-// and doubled separators are dropped, ".." goes to the parent of the folder found so far, and a
-// trailing "/" stays and requires a folder. Names are compared through text.LowerCase; a name on
-// disk that is not UTF-8 matches only exactly. When several names match, they are tried in byte
-// order, and a folder along the way must lead on to the rest of the path.
+// entry is found. The path is first made plain by its text alone: "." components and doubled
+// separators go, and ".." takes away the component before it (at the root it stays at the root; at
+// the start of a relative path it stays). A path with no "." or ".." that exists as written comes
+// back as written. Then each component is looked up once, left to right, with no going back: the
+// entry named exactly so when it fits, else, of the entries equal to it under text.LowerCase that
+// fit, the one whose name is smallest in byte order. An entry fits when it is a folder, or at the
+// end of the path (without a trailing "/") any entry. A trailing "/" stays. A name on disk that is
+// not UTF-8 matches only exactly. The work grows with the path's length and the size of the
+// folders along it, never with the number of ways the path could be spelled.
 std::optional<std::string> ResolveCaseInsensitive(std::string_view path,
                                                   const ITextConversion& text);
 

@@ -76,6 +76,11 @@ std::string Convert(const TIconv& cd, const char* in, size_t inLeft, size_t unit
   return out;
 }
 
+// The code pages that Windows converts byte by byte.
+bool IsSingleByte(int codePage) {
+  return codePage == 874 || (codePage >= 1250 && codePage <= 1258);
+}
+
 locale_t Utf8Locale() {
   static const locale_t locale = [] {
     locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
@@ -109,12 +114,98 @@ int UserAnsiCodePage() {
   return AnsiCodePageForLocale("C");
 }
 
+std::vector<TByteOverride> WindowsOnlyBytes(int codePage) {
+  // From Windows's published code page tables (the MBTABLE of bestfitNNNN.txt); every other byte
+  // of these pages converts in iconv as it does there.
+  const auto c1 = [](std::initializer_list<unsigned char> bytes) {
+    std::vector<TByteOverride> out;
+    for (unsigned char b : bytes) out.push_back({b, static_cast<char16_t>(b)});
+    return out;
+  };
+  const auto with = [](std::vector<TByteOverride> out,
+                       std::initializer_list<TByteOverride> privateUse) {
+    out.insert(out.end(), privateUse);
+    return out;
+  };
+  switch (codePage) {
+    case 874:
+      return with(c1({0x81, 0x82, 0x83, 0x84, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D,
+                      0x8E, 0x8F, 0x90, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F}),
+                  {{0xDB, 0xF8C1},
+                   {0xDC, 0xF8C2},
+                   {0xDD, 0xF8C3},
+                   {0xDE, 0xF8C4},
+                   {0xFC, 0xF8C5},
+                   {0xFD, 0xF8C6},
+                   {0xFE, 0xF8C7},
+                   {0xFF, 0xF8C8}});
+    case 1250:
+      return c1({0x81, 0x83, 0x88, 0x90, 0x98});
+    case 1251:
+      return c1({0x98});
+    case 1252:
+      return c1({0x81, 0x8D, 0x8F, 0x90, 0x9D});
+    case 1253:
+      return with(
+          c1({0x81, 0x88, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F}),
+          {{0xAA, 0xF8F9}, {0xD2, 0xF8FA}, {0xFF, 0xF8FB}});
+    case 1254:
+      return c1({0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E});
+    case 1255:
+      return with(c1({0x81, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F}),
+                  {{0xCA, 0x05BA},
+                   {0xD9, 0xF88D},
+                   {0xDA, 0xF88E},
+                   {0xDB, 0xF88F},
+                   {0xDC, 0xF890},
+                   {0xDD, 0xF891},
+                   {0xDE, 0xF892},
+                   {0xDF, 0xF893},
+                   {0xFB, 0xF894},
+                   {0xFC, 0xF895},
+                   {0xFF, 0xF896}});
+    case 1256:
+      return {};
+    case 1257:
+      return with(c1({0x81, 0x83, 0x88, 0x8A, 0x8C, 0x90, 0x98, 0x9A, 0x9C, 0x9F}),
+                  {{0xA1, 0xF8FC}, {0xA5, 0xF8FD}});
+    case 1258:
+      return c1({0x81, 0x8A, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9D, 0x9E});
+    default:
+      return {};
+  }
+}
+
 TIconvText::TIconvText(int codePage) : codePage_(codePage), charset_(CharsetOf(codePage)) {
   TIconv probe(charset_, "UTF-16LE");
   if (!probe.Valid()) throw EConvertError(Format(u"Code page %d is not available", {codePage}));
+  if (!IsSingleByte(codePage)) return;
+
+  // iconv's answer for each byte; the bytes it leaves undefined get Windows's units.
+  singleByte_ = true;
+  TIconv decode("UTF-16LE", charset_);
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    const std::string utf16 = Convert(decode, &byte, 1, 1, std::string());
+    units_[b] = utf16.size() == 2
+                    ? static_cast<char16_t>(static_cast<unsigned char>(utf16[0]) |
+                                            (static_cast<unsigned char>(utf16[1]) << 8))
+                    : u'?';
+  }
+  for (const TByteOverride& o : WindowsOnlyBytes(codePage)) units_[o.Byte] = o.Unit;
+  for (int b = 255; b >= 0; --b) bytes_[units_[b]] = static_cast<unsigned char>(b);
 }
 
 std::string TIconvText::ToAnsi(TStringView text) const {
+  if (singleByte_) {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t unit : text) {
+      const auto it = bytes_.find(unit);
+      out.push_back(it == bytes_.end() ? '?' : static_cast<char>(it->second));
+    }
+    return out;
+  }
   TIconv cd(charset_, "UTF-16LE");
   std::u16string units(text);
   std::string bytes;
@@ -127,6 +218,12 @@ std::string TIconvText::ToAnsi(TStringView text) const {
 }
 
 TString TIconvText::FromAnsi(std::string_view bytes) const {
+  if (singleByte_) {
+    TString out;
+    out.reserve(bytes.size());
+    for (char b : bytes) out.push_back(units_[static_cast<unsigned char>(b)]);
+    return out;
+  }
   TIconv cd("UTF-16LE", charset_);
   const std::string utf16 = Convert(cd, bytes.data(), bytes.size(), 1, std::string("?\0", 2));
   TString out;
