@@ -1,6 +1,7 @@
 """The main window of the real shell: its start, its caption, Esc and the ways of closing it, and
 what it does when the engine or the start page is missing."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -42,6 +43,23 @@ class StartTest(ShellTestCase):
         wait_for(lambda: shell.name() == "", "an empty caption for a page without a title")
         shell.click(*block_position(0))
         shell.wait_for_name("Первая & «вторая» — <3> MainForm")
+
+    def test_caption_is_the_title_whatever_characters_it_holds(self):
+        # Each click on the block sets the next title from the page's script.
+        titles = ["Help [*] page", "[*]", "[*][*] and [[*]]", "a & b &&c",
+                  "\u200fשלום\u200f \u202eRTL", "Длинный " + "[*]0123456789" * 770]
+        block_x, block_y = block_position(0)
+        body = (f'<div id="next" style="position:absolute; left:{block_x - 100}px; '
+                f'top:{block_y - 20}px; width:200px; height:40px; background:#cde"></div>')
+        script = ("const titles = " + json.dumps(titles) + "; let shown = 0;"
+                  "document.title = titles[0];"
+                  "document.getElementById('next').onclick = () => {"
+                  "  document.title = titles[++shown]; };")
+        shell = self.start({"index.html": page(None, [], body=body, script=script)})
+        for i, title in enumerate(titles):
+            if i:
+                shell.click(block_x, block_y)
+            shell.wait_for_name(title)
 
     def test_the_view_fills_everything_below_the_41_pixel_toolbar(self):
         shell = self.start({"index.html": page("green", []).replace(

@@ -24,7 +24,7 @@ TEST_P(PopupRequestTest, RaisesOnBeforePopupAndMakesNoWindow) {
   WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {GetParam().block}));
   WritePage(QStringLiteral("popup.html"), Page(QStringLiteral("Popup"), {}));
   Open(QStringLiteral("index.html"), QStringLiteral("Index"));
-  const auto windowsBefore = QApplication::topLevelWidgets().size();
+  const auto windowsBefore = ShownWindows();
   browses.clear();
 
   Click(0);  // Result stays false, and still no window opens
@@ -34,7 +34,7 @@ TEST_P(PopupRequestTest, RaisesOnBeforePopupAndMakesNoWindow) {
       page.resolved(QUrl(QString::fromUtf8(GetParam().target))).toString(QUrl::FullyEncoded);
   EXPECT_EQ(popups, std::vector<QString>{target});
   EXPECT_TRUE(browses.empty());
-  EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+  EXPECT_EQ(ShownWindows(), windowsBefore);  // no window was shown
   EXPECT_EQ(ViewUrl(), FileUrl(QStringLiteral("index.html")));
 }
 

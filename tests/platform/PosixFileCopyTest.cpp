@@ -1,4 +1,6 @@
 #include "platform/posix/PosixFileCopy.h"
+#include "platform/posix/CaseInsensitivePath.h"
+#include "platform/posix/IconvText.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -349,13 +351,48 @@ TEST_F(PosixFileCopyTest, MoveRemovesTheSourceAfterTheCopy) {
   EXPECT_FALSE(fs::exists(Src("a")));
 }
 
-TEST_F(PosixFileCopyTest, SourcesAndTargetGoThroughTheResolver) {
+TEST_F(PosixFileCopyTest, SourcesGoThroughTheResolver) {
   WriteFile(Src("Real Name.PDF"), "x");
   resolve_ = [this](const TString& path) {
     return path == u"lower/real name.pdf" ? Utf8ToUtf16(Src("Real Name.PDF").string()) : path;
   };
   EXPECT_EQ(Copy({"lower/real name.pdf"}, Dst()), 0);
   EXPECT_EQ(ReadFile(Dst("Real Name.PDF")), "x");
+}
+
+// The target is the user's choice as spelled: a name that differs from an existing one only in case
+// is a new file, with a resolver that would find the other spelling in place.
+TEST_F(PosixFileCopyTest, TargetIsTakenAsSpelledBesideANameThatDiffersInCase) {
+  const TIconvText text(1252);
+  resolve_ = [&text](const TString& path) {
+    return Utf8ToUtf16(ResolveCaseInsensitive(Utf16ToUtf8(path), text).value_or(Utf16ToUtf8(path)));
+  };
+  struct Case {
+    const char* name;
+    std::string existing;  // in the target folder, "" for none
+    std::string chosen;
+    int confirms;  // replace questions expected
+  };
+  const Case cases[] = {
+      {"other case beside", "report.txt", "Report.txt", 0},
+      {"all upper beside", "report.txt", "REPORT.TXT", 0},
+      {"exact spelling", "Report.txt", "Report.txt", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Dst());
+    fs::create_directory(Dst());
+    ui_ = TRecordingCopyUi();
+    ui_.replace = true;
+    WriteFile(Src("Report.txt"), "the linked file");
+    WriteFile(Dst(c.existing), "already there");
+    EXPECT_EQ(Copy({Src("report.txt")}, Dst(c.chosen)), 0);
+    EXPECT_EQ(ui_.Count("confirm"), c.confirms);
+    EXPECT_EQ(ReadFile(Dst(c.chosen)), "the linked file");
+    std::set<std::string> names{c.existing, c.chosen};
+    EXPECT_EQ(Names(Dst()), names);
+    if (c.existing != c.chosen) EXPECT_EQ(ReadFile(Dst(c.existing)), "already there");
+  }
 }
 
 TEST_F(PosixFileCopyTest, EmptyListsGiveTheError) {

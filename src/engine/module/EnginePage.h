@@ -30,9 +30,12 @@ class TEnginePage : public QWebEnginePage {
  private:
   void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
   void OnTitleChanged();
+  bool MayBeMadeFromAddress(const QString& title) const;
+  void ConfirmTitleFromDocument();
   void ReportTitle(const QString& title);
 
   TViewEvents& events_;
+  unsigned directReports_ = 0;  // titles reported straight from the engine
 };
 
 }  // namespace shell::engine

@@ -310,9 +310,10 @@ int PosixFileOperation(const TFileOperationRequest& request, ICopyUserInterface&
     ui.ShowError(u"Не указано, куда копировать файлы.", kCopyErrorCaption);
     return EINVAL;
   }
+  // The destination is what the user chose, taken as it stands: "Report.txt" beside "report.txt"
+  // is a new file. Only the sources, paths built from links, are looked up regardless of case.
   const TString& destinationShown = targets.front();
-  const std::string destination =
-      Utf16ToUtf8(resolve ? resolve(destinationShown) : destinationShown);
+  const std::string destination = Utf16ToUtf8(destinationShown);
   if (sources.size() > 1) {
     struct stat folder {};
     if (::stat(destination.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {

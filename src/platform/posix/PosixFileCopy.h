@@ -36,7 +36,8 @@ inline constexpr char16_t kCopyErrorCaption[] = u"Ошибка при копир
 inline constexpr char16_t kReplaceCaption[] = u"Подтверждение замены файла";
 inline constexpr char16_t kReplaceQuestion[] = u"Файл \"%s\" уже существует.\nЗаменить его?";
 
-// Gives the real spelling of a path on disk (case-insensitive resolution); identity when empty.
+// Gives the real spelling of a source path on disk (case-insensitive resolution); identity when
+// empty. The destination is never resolved: it is the path the user chose.
 using TPathResolver = std::function<TString(const TString&)>;
 
 // The names of a list in which each name is closed by a NUL and the list by one more NUL.
