@@ -30,7 +30,7 @@ void SetExactWindowTitle(QWidget* window, const QString& title) {
   if (QWindow* native = window->windowHandle()) native->setTitle(title);
   if (!title.isEmpty()) return;  // a non-empty title reaches the X11 names unchanged
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) return;
+  if (x11 == nullptr || x11->connection() == nullptr) return;  // not on X11
   xcb_connection_t* connection = x11->connection();
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");

@@ -1,5 +1,6 @@
 // New-window requests and right-clicks reach the shell; no window is ever made, and the engine's
 // own menu opens only when the handler leaves Result false.
+#include "app/QtTranslations.h"
 #include "engine/EngineFixture.h"
 
 namespace shell::testing {
@@ -95,6 +96,23 @@ TEST_F(MenuTest, ResultFalseOpensTheEngineMenu) {
   ASSERT_TRUE(WaitUntil([&] { return OpenMenu() != nullptr; }));
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_FALSE(OpenMenu()->actions().isEmpty());
+  OpenMenu()->close();
+  EXPECT_TRUE(WaitUntil([&] { return OpenMenu() == nullptr; }));
+}
+
+// The engine's own menu speaks the user's language once Qt's translations are installed.
+TEST_F(MenuTest, TheEngineMenuIsInTheLanguageOfTheTranslations) {
+  QObject translations;
+  InstallQtTranslations(translations, QLocale(QLocale::Russian, QLocale::Russia));
+  WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {}));
+  Open(QStringLiteral("index.html"), QStringLiteral("Index"));
+  QTest::mouseClick(RenderWidget(), Qt::RightButton, Qt::NoModifier, QPoint(300, 400));
+  ASSERT_TRUE(WaitUntil([&] { return OpenMenu() != nullptr; }));
+  QStringList texts;
+  for (QAction* action : OpenMenu()->actions())
+    if (!action->isSeparator()) texts << action->text().remove('&');
+  EXPECT_TRUE(texts.contains(QStringLiteral("Назад"))) << texts.join(", ").toStdString();
+  EXPECT_FALSE(texts.contains(QStringLiteral("Back")));
   OpenMenu()->close();
   EXPECT_TRUE(WaitUntil([&] { return OpenMenu() == nullptr; }));
 }

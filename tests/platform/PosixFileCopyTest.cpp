@@ -1,6 +1,6 @@
-#include "platform/posix/PosixFileCopy.h"
 #include "platform/posix/CaseInsensitivePath.h"
 #include "platform/posix/IconvText.h"
+#include "platform/posix/PosixFileCopy.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -32,15 +33,33 @@ class TRecordingCopyUi : public ICopyUserInterface {
   std::vector<std::string> log;
   int progressCount = 0;
 
+  // The request's bracket: every call above must come inside it, and what is left in the target
+  // folder when it closes is looked at by atOperationEnd.
+  int operationDepth = 0;
+  int callsOutsideTheOperation = 0;
+  std::function<void()> atOperationEnd;
+  void OperationBegun() override { ++operationDepth; }
+  void OperationEnded() override {
+    --operationDepth;
+    if (atOperationEnd) atOperationEnd();
+  }
+  void Inside() { callsOutsideTheOperation += operationDepth == 1 ? 0 : 1; }
+
   bool Confirm(const TString& text, const TString& caption) override {
+    Inside();
     log.push_back("confirm|" + Utf16ToUtf8(caption) + "|" + Utf16ToUtf8(text));
     return replace;
   }
   void ShowError(const TString& text, const TString& caption) override {
+    Inside();
     log.push_back("error|" + Utf16ToUtf8(caption) + "|" + Utf16ToUtf8(text));
   }
-  void CopyBegun(const TString&, const TString&, std::uint64_t) override { log.push_back("begin"); }
+  void CopyBegun(const TString&, const TString&, std::uint64_t) override {
+    Inside();
+    log.push_back("begin");
+  }
   bool CopyProgress(std::uint64_t, std::uint64_t) override {
+    Inside();
     ++progressCount;
     return progressCount != stopAtProgress;
   }
@@ -270,6 +289,60 @@ TEST_F(PosixFileCopyTest, WriteFailureMidwayRemovesTheTemporaryFile) {
   EXPECT_EQ(Names(Dst()), std::set<std::string>{"big.bin"});
 }
 
+// Whatever the outcome, the user interface hears of the whole request, and when the request has
+// ended no temporary file is left: the shell may end at once then without leaving one behind.
+TEST_F(PosixFileCopyTest, NoTemporaryFileOutlivesTheOperation) {
+  const std::string big = Pattern((3u << 20) + 1, 11);
+  WriteFile(Src("big.bin"), big);
+  struct Case {
+    const char* name;
+    bool targetExists;
+    bool replace;
+    int stopAtProgress;
+    bool limitFileSize;  // a write fails midway: the error box comes while the copy is unfinished
+    int result;
+  };
+  const Case cases[] = {
+      {"copied", false, true, -1, false, 0},
+      {"replaced", true, true, -1, false, 0},
+      {"declined", true, false, -1, false, kCopyCancelled},
+      {"stopped midway", true, true, 2, false, kCopyCancelled},
+      {"failed midway", true, true, -1, true, EFBIG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Dst());
+    fs::create_directory(Dst());
+    if (c.targetExists) WriteFile(Dst("big.bin"), "old");
+    ui_ = TRecordingCopyUi();
+    ui_.replace = c.replace;
+    ui_.stopAtProgress = c.stopAtProgress;
+    std::set<std::string> leftAtTheEnd;
+    ui_.atOperationEnd = [&] { leftAtTheEnd = Names(Dst()); };
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    if (c.limitFileSize) {
+      struct rlimit limited = saved;
+      limited.rlim_cur = 1u << 20;
+      ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    const int result = Copy({Src("big.bin")}, Dst("big.bin"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(ui_.operationDepth, 0);
+    EXPECT_EQ(ui_.callsOutsideTheOperation, 0);
+    const bool copied = c.result == 0;
+    EXPECT_EQ(leftAtTheEnd, (c.targetExists || copied ? std::set<std::string>{"big.bin"}
+                                                      : std::set<std::string>{}));
+    if (c.targetExists || copied) {
+      EXPECT_EQ(ReadFile(Dst("big.bin")), copied ? big : "old");
+    }
+  }
+}
+
 TEST_F(PosixFileCopyTest, UnusableSourcesGiveTheErrorAndCreateNothing) {
   fs::create_directory(Src("folder"));
   ::mkfifo(Src("pipe").c_str(), 0644);
@@ -391,7 +464,9 @@ TEST_F(PosixFileCopyTest, TargetIsTakenAsSpelledBesideANameThatDiffersInCase) {
     EXPECT_EQ(ReadFile(Dst(c.chosen)), "the linked file");
     std::set<std::string> names{c.existing, c.chosen};
     EXPECT_EQ(Names(Dst()), names);
-    if (c.existing != c.chosen) EXPECT_EQ(ReadFile(Dst(c.existing)), "already there");
+    if (c.existing != c.chosen) {
+      EXPECT_EQ(ReadFile(Dst(c.existing)), "already there");
+    }
   }
 }
 

@@ -97,12 +97,16 @@ void TEnginePage::OnTitleChanged() {
   // it back), unless Chromium may have made it up from the address: then the document's own title
   // is read, in the world of the module's own scripts, and reported instead.
   const QString reported = title();
-  if (!MayBeMadeFromAddress(reported)) {
-    ++directReports_;
-    ReportTitle(reported);
+  if (MayBeMadeFromAddress(reported)) {
+    ConfirmTitleFromDocument();
     return;
   }
-  ConfirmTitleFromDocument();
+  ++directReports_;
+  ReportTitle(reported);
+  // Chromium passes on no more than this many characters of a title; the rest is read from the
+  // document.
+  constexpr qsizetype kEngineTitleLimit = 4096;
+  if (reported.size() >= kEngineTitleLimit) ConfirmTitleFromDocument();
 }
 
 void TEnginePage::ConfirmTitleFromDocument() {

@@ -101,6 +101,18 @@ class TTemporaryFile {
   std::unique_ptr<TFileDescriptor> fd_;
 };
 
+// OperationBegun ... OperationEnded around a whole request, also when it leaves early.
+class TOperationScope {
+ public:
+  explicit TOperationScope(ICopyUserInterface& ui) : ui_(ui) { ui_.OperationBegun(); }
+  ~TOperationScope() { ui_.OperationEnded(); }
+  TOperationScope(const TOperationScope&) = delete;
+  TOperationScope& operator=(const TOperationScope&) = delete;
+
+ private:
+  ICopyUserInterface& ui_;
+};
+
 // CopyBegun ... CopyEnded, also when the copy leaves early.
 class TProgressScope {
  public:
@@ -300,6 +312,8 @@ std::vector<TString> SplitFileList(const char16_t* list) {
 
 int PosixFileOperation(const TFileOperationRequest& request, ICopyUserInterface& ui,
                        const TPathResolver& resolve) {
+  // Made first, so that it ends last: after every temporary file is gone.
+  const TOperationScope operation(ui);
   const std::vector<TString> sources = SplitFileList(request.From);
   const std::vector<TString> targets = SplitFileList(request.To);
   if (sources.empty()) {

@@ -26,6 +26,10 @@ class ICopyUserInterface : public IUserDialogs {
   virtual bool CopyProgress(std::uint64_t done, std::uint64_t total) = 0;
   // The copy of that file has ended: done, failed or stopped.
   virtual void CopyEnded() = 0;
+  // A whole request begins and ends. In between, a temporary file of the copy may exist; after the
+  // end none does, whatever the outcome.
+  virtual void OperationBegun() {}
+  virtual void OperationEnded() {}
 };
 
 // The result when the user stopped the copy or declined a replacement (Windows' ERROR_CANCELLED).
