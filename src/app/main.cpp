@@ -46,10 +46,11 @@ int main(int, char** argv) {
   platform.SetCopyUserInterface(&copyDialogs);
   shell::TMainForm form(platform);
   form.setWindowIcon(icon);
-  // A copy under way is stopped and cleans up first: no partial file is left behind.
-  shell::TSessionEnd sessionEnd(&application, [&form, &copyDialogs] {
-    copyDialogs.EndSession([&form] { form.EndProcess(); });
-  });
+  // However the shell ends, a copy under way is stopped and cleans up first: no partial file is
+  // left behind.
+  form.SetEndGate(
+      [&copyDialogs](std::function<void()> end) { copyDialogs.EndSession(std::move(end)); });
+  shell::TSessionEnd sessionEnd(&application, [&form] { form.RequestEnd(); });
   form.showMaximized();
   application.exec();
   form.EndProcess();

@@ -30,7 +30,11 @@ class SaveObjectAsTest(ShellTestCase):
         return wait_for(lambda: (shell.dialogs() or [None])[0], "a context menu")
 
     def choose_save(self, shell, menu):
-        run("xdotool", "key", "--clearmodifiers", "Down", "Return")
+        # A click on the one item: keys typed at once could reach the menu before it takes the
+        # keyboard, and a Return without an active item closes it choosing nothing.
+        width, height = run("xdotool", "getwindowgeometry", menu).split()[-1].split("x")
+        run("xdotool", "mousemove", "--window", menu, str(int(width) // 2), str(int(height) // 2),
+            "click", "1")
         wait_for(lambda: menu not in shell.windows(), "the menu to close")
 
     def save_as(self, shell, target):
