@@ -115,12 +115,22 @@ class ClosingTest(ShellTestCase):
         self.assertEqual(shell.wait_for_exit(), 0)
 
     def test_alt_f4_under_a_window_manager(self):
-        wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+        wm_log = self.tmp / "openbox.log"
+        with open(wm_log, "wb") as log:
+            wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=log, stderr=log)
         self.addCleanup(wm.wait)
         self.addCleanup(wm.terminate)
-        time.sleep(1)
+
+        # The window manager announces itself on the root window once it runs, and marks the
+        # windows that it manages with WM_STATE: only then does it take Alt+F4.
+        def wm_running():
+            if wm.poll() is not None:
+                raise AssertionError(f"openbox ended with {wm.returncode}: {wm_log.read_text()}")
+            return "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+        wait_for(wm_running, "the window manager")
         shell = self.start_page()
+        wait_for(lambda: "window state:" in run("xprop", "-id", shell.window, "WM_STATE",
+                                                check=False), "the window manager to manage it")
         shell.key("alt+F4")
         self.assertEqual(shell.wait_for_exit(), 0)
 
