@@ -168,7 +168,12 @@ class FailureTest(ShellTestCase):
         # The box comes up while the window is being created, before the window is shown.
         shell = self.start({"index.html": page("start", [])}, prepare=prepare,
                            wait_for_main=False)
-        box = wait_for(lambda: (shell.windows() or [None])[0], "the error box")
+        def error_box():
+            if not shell.alive():
+                raise AssertionError(f"the shell ended with {shell.process.returncode}: "
+                                     f"{shell.process.stderr.read().decode(errors='replace')}")
+            return (shell.windows() or [None])[0]
+        box = wait_for(error_box, "the error box")
         self.assertEqual(window_name(box), "autorun")
         shell.key("ctrl+c", window=box)
         text = wait_for(lambda: "---" in clipboard_text() and clipboard_text(), "the box's text")
