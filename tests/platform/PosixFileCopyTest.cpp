@@ -103,6 +103,15 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
 }
 
+// The path in quotation marks, built by appending (a literal in front of a string sets off a false
+// -Wrestrict warning in GCC 12's optimised library).
+std::string Quoted(const fs::path& path) {
+  std::string quoted = "\"";
+  quoted += path.string();
+  quoted += '"';
+  return quoted;
+}
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -352,11 +361,9 @@ TEST_F(PosixFileCopyTest, UnusableSourcesGiveTheErrorAndCreateNothing) {
     std::string text;
   } cases[] = {
       {"missing.txt", ENOENT,
-       "Не удалось открыть файл \"" + Src("missing.txt").string() + "\":\n" +
-           std::strerror(ENOENT)},
-      {"folder", EISDIR,
-       "\"" + Src("folder").string() + "\" - это папка. Копировать можно только файлы."},
-      {"pipe", EINVAL, "\"" + Src("pipe").string() + "\" не является обычным файлом."},
+       "Не удалось открыть файл " + Quoted(Src("missing.txt")) + ":\n" + std::strerror(ENOENT)},
+      {"folder", EISDIR, Quoted(Src("folder")) + " - это папка. Копировать можно только файлы."},
+      {"pipe", EINVAL, Quoted(Src("pipe")) + " не является обычным файлом."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
