@@ -70,7 +70,8 @@ class StartTest(ShellTestCase):
             return window_pixels(shell.window, "1x635+500+0")
 
         green = (0, 255, 0)
-        wait_for(lambda: rows()[41] == green, "the page below the toolbar")
+        # Until the view has painted, what the screen showed before is still there.
+        wait_for(lambda: set(rows()[41:634]) == {green}, "the page below the toolbar")
         column = rows()
         self.assertNotIn(green, column[:41])
         self.assertEqual(set(column[41:634]), {green})
