@@ -4,11 +4,12 @@ namespace shell {
 
 namespace {
 
+// The innermost inner exception speaks for the whole chain, unless it has nothing to say; the
+// messages of the exceptions between are never shown.
 TString MessageOf(const Exception& error) {
-  TString message = error.Message();
-  for (auto inner = error.InnerException(); inner; inner = inner->InnerException())
-    if (!inner->Message().empty()) message = inner->Message();
-  return message;
+  const Exception* innermost = &error;
+  while (innermost->InnerException()) innermost = innermost->InnerException().get();
+  return innermost->Message().empty() ? error.Message() : innermost->Message();
 }
 
 }  // namespace

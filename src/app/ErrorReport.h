@@ -9,8 +9,8 @@
 namespace shell {
 
 // The message to show, or nothing for the silent abort. The innermost inner exception's message
-// is preferred when it is not empty; a "." follows a text whose last character's code is above
-// that of ".".
+// is shown when it is not empty, else the exception's own; a "." follows a text whose last
+// character's code is above that of ".".
 std::optional<TString> ErrorReportText(const std::exception_ptr& error);
 
 }  // namespace shell

@@ -200,8 +200,17 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  event->accept();
-  EndProcess();
+  // The end either comes at once or waits for a copy; Qt's own follow-up of a close (hiding the
+  // window, leaving every event loop) must not run in the meantime.
+  event->ignore();
+  RequestEnd();
+}
+
+void TMainForm::RequestEnd() {
+  if (endGate_)
+    endGate_([this] { EndProcess(); });
+  else
+    EndProcess();
 }
 
 void TMainForm::EndProcess() {

@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "app/QtPopupMenu.h"
@@ -49,6 +50,13 @@ class TMainForm : public QWidget, private INavigationHost {
   // Ends the process with exit code 0 after taking everything down in order; never returns.
   [[noreturn]] void EndProcess();
 
+  // What stands between a request to end and EndProcess: it runs the given end at once or, while
+  // a copy is under way, once the copy has cleaned up. Without one the end comes at once.
+  using TEndGate = std::function<void(std::function<void()> end)>;
+  void SetEndGate(TEndGate gate) { endGate_ = std::move(gate); }
+  // Every way of ending the shell comes here: closing the window, the end of the session.
+  void RequestEnd();
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -69,6 +77,7 @@ class TMainForm : public QWidget, private INavigationHost {
   TQtPopupMenu popupMenu_;
   TSaveCommands saveCommands_;
   TIdleActionUpdates* idleUpdates_ = nullptr;
+  TEndGate endGate_;
 };
 
 }  // namespace shell

@@ -23,7 +23,13 @@ TSessionEnd::TSessionEnd(QObject* parent, std::function<void()> endProcess)
     : QObject(parent), endProcess_(std::move(endProcess)) {
   if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, [this] { endProcess_(); });
+  connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    // Drained, so that one signal is handled once (the end may have to wait for a copy).
+    char bytes[64];
+    while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    endProcess_();
+  });
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);

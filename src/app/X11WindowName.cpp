@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace shell {
 
@@ -23,9 +24,13 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 void SetExactWindowTitle(QWidget* window, const QString& title) {
   window->setWindowTitle(title);
-  if (!title.isEmpty()) return;  // Qt passes a non-empty title on unchanged
+  // QWidget reads "[*]" as the placeholder of its modified marker and drops it; the native window
+  // takes the text as it stands, so it is given the title once more, past the widget.
+  window->winId();
+  if (QWindow* native = window->windowHandle()) native->setTitle(title);
+  if (!title.isEmpty()) return;  // a non-empty title reaches the X11 names unchanged
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) return;
+  if (x11 == nullptr || x11->connection() == nullptr) return;  // not on X11
   xcb_connection_t* connection = x11->connection();
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");

@@ -1,5 +1,5 @@
-// Qt puts the application's name on a window whose title is empty; these set the X11 names of a
-// window to exactly the text given.
+// Sets a window's title to exactly the text given, in Qt's window and in its X11 names: Qt would
+// drop a "[*]" from it and put the application's name on a window whose title is empty.
 #pragma once
 
 #include <QString>

@@ -9,6 +9,7 @@
 #include "app/FloatingPoint.h"
 #include "app/MainForm.h"
 #include "app/QtCopyDialogs.h"
+#include "app/QtTranslations.h"
 #include "app/SessionEnd.h"
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
@@ -33,6 +34,7 @@ int main(int, char** argv) {
   shell::TPosixPlatform platform;
   shell::TApplication application(
       qtArgc, qtArgv, shell::ApplicationTitleFromPath(ExecutablePath(), platform.Text()));
+  shell::InstallQtTranslations(application);
   QIcon icon;
   for (int size : {16, 32, 48}) icon.addFile(QString(":/icons/autorun-%1.png").arg(size));
   application.setWindowIcon(icon);
@@ -51,7 +53,11 @@ int main(int, char** argv) {
   platform.SetCopyUserInterface(&copyDialogs);
   shell::TMainForm form(platform);
   form.setWindowIcon(icon);
-  shell::TSessionEnd sessionEnd(&application, [&form] { form.EndProcess(); });
+  // However the shell ends, a copy under way is stopped and cleans up first: no partial file is
+  // left behind.
+  form.SetEndGate(
+      [&copyDialogs](std::function<void()> end) { copyDialogs.EndSession(std::move(end)); });
+  shell::TSessionEnd sessionEnd(&application, [&form] { form.RequestEnd(); });
   form.showMaximized();
   application.exec();
   form.EndProcess();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/ApplicationTitle.h"
 #include "app/ErrorReport.h"
@@ -32,7 +33,7 @@ std::optional<TString> ReportOf(auto&& error) {
   return ErrorReportText(std::make_exception_ptr(error));
 }
 
-TEST(ErrorReportTest, PrefersTheInnermostNonEmptyMessageAndAddsTheFullStop) {
+TEST(ErrorReportTest, AddsTheFullStopAfterACharacterAboveIt) {
   EXPECT_EQ(ReportOf(Exception(u"Файл \"c:\\a.txt\" не найден")), u"Файл \"c:\\a.txt\" не найден.");
   // A last character at or below "." in code order gets no full stop.
   EXPECT_EQ(ReportOf(Exception(u"Done.")), u"Done.");
@@ -42,13 +43,43 @@ TEST(ErrorReportTest, PrefersTheInnermostNonEmptyMessageAndAddsTheFullStop) {
   EXPECT_EQ(ReportOf(Exception(u"")), u"");
   EXPECT_EQ(ReportOf(EOSError(2, u"System Error.  Code: 2.\r\nNo such file or directory")),
             u"System Error.  Code: 2.\r\nNo such file or directory.");
+}
 
-  auto innermost = std::make_shared<EConvertError>(u"innermost");
-  auto emptyMiddle = std::make_shared<Exception>(u"", innermost);
-  EXPECT_EQ(ReportOf(Exception(u"outer", emptyMiddle)), u"innermost.");
-  auto emptyInnermost = std::make_shared<Exception>(u"");
-  auto middle = std::make_shared<Exception>(u"middle", emptyInnermost);
-  EXPECT_EQ(ReportOf(Exception(u"outer", middle)), u"middle.");
+// Builds outer(inner(...(innermost))) from the messages, outermost first; the class of the
+// innermost one is chosen by innermostIsAbort.
+Exception Chain(const std::vector<TString>& messages, bool innermostIsAbort) {
+  std::shared_ptr<const Exception> inner;
+  for (std::size_t i = messages.size() - 1; i > 0; --i) {
+    if (!inner && innermostIsAbort)
+      inner = std::make_shared<EAbort>(messages[i]);
+    else
+      inner = std::make_shared<Exception>(messages[i], inner);
+  }
+  return Exception(messages.front(), inner);
+}
+
+TEST(ErrorReportTest, NestedExceptionsShowTheInnermostMessageOrElseTheOuterOne) {
+  struct Case {
+    const char* name;
+    std::vector<TString> messages;  // outermost first
+    bool innermostIsAbort;
+    TString shown;
+  };
+  const Case cases[] = {
+      {"innermost non-empty", {u"outer", u"middle", u"innermost"}, false, u"innermost."},
+      {"innermost non-empty, middle empty", {u"outer", u"", u"innermost"}, false, u"innermost."},
+      {"innermost empty, middle non-empty", {u"outer", u"middle", u""}, false, u"outer."},
+      {"innermost empty, outer empty", {u"", u"middle", u""}, false, u""},
+      {"all empty", {u"", u"", u""}, false, u""},
+      {"one inner, empty", {u"outer", u""}, false, u"outer."},
+      {"one inner", {u"outer", u"inner?"}, false, u"inner?."},
+      {"EAbort inside is reported", {u"outer", u"aborted"}, true, u"aborted."},
+      {"empty EAbort inside", {u"outer", u"middle", u""}, true, u"outer."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReportOf(Chain(c.messages, c.innermostIsAbort)), c.shown) << c.name;
+  // The class of the exception raised decides the silent abort, not that of an inner one.
+  EXPECT_EQ(ReportOf(EAbort(u"outer", std::make_shared<Exception>(u"inner"))), std::nullopt);
 }
 
 TEST(ErrorReportTest, TheSilentAbortShowsNothingAndForeignErrorsAreReported) {

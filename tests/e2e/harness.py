@@ -114,12 +114,11 @@ class Distribution:
 class Shell:
     """The shell's process and its windows."""
 
-    def __init__(self, dist: Distribution, wait_for_main: bool = True, wrap=(),
+    def __init__(self, dist: Distribution, wait_for_main: bool = True, wrap=(), env=None,
                  program: str = "autorun"):
         self.dist = dist
         self.window = None
-        env = dict(os.environ)
-        env.update(dist.xdg)
+        env = {**os.environ, **dist.xdg, **(env or {})}
         Path(env["HOME"]).mkdir(parents=True, exist_ok=True)
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
@@ -269,6 +268,19 @@ def window_name(window: str) -> str:
         "latin-1").decode("utf-8") if "\\" in value else value
 
 
+def russian_locale(folder: Path) -> dict:
+    """The environment of a Russian user: the machine's ru_RU.UTF-8 locale, or one compiled into
+    folder when the machine has none."""
+    installed = run("locale", "-a", check=False).split()
+    env = {"LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8", "LANGUAGE": "ru"}
+    if not any(name.lower() in ("ru_ru.utf8", "ru_ru.utf-8") for name in installed):
+        folder.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", str(folder / "ru_RU.UTF-8")],
+                       check=True, capture_output=True)
+        env["LOCPATH"] = str(folder)
+    return env
+
+
 def file_url(path: Path) -> str:
     return "file://" + urllib.parse.quote(str(path))
 
@@ -320,10 +332,10 @@ class ShellTestCase(unittest.TestCase):
         return server
 
     def start(self, pages=None, launcher=True, files=None, prepare=None,
-              wait_for_main=True, wrap=(), program="autorun") -> Shell:
+              wait_for_main=True, wrap=(), env=None, program="autorun") -> Shell:
         self.dist = Distribution(self.tmp, pages, launcher, files)
         if prepare:
             prepare(self.dist)
-        shell = Shell(self.dist, wait_for_main, wrap, program)
+        shell = Shell(self.dist, wait_for_main, wrap, env, program)
         self.addCleanup(shell.stop)
         return shell

@@ -1,9 +1,11 @@
 """Saving a linked file through the link's context menu, and the Back button, in the real shell."""
 
+import signal
 import time
 import unittest
 
-from harness import ShellTestCase, clipboard_text, run, wait_for, window_name, window_pixels
+from harness import (ShellTestCase, clipboard_text, run, russian_locale, wait_for, window_name,
+                     window_pixels)
 from pages import block_position, page
 
 GUIDE = bytes(range(256)) * 4096 + "конец\n".encode()  # 1 MiB and a bit, every byte value
@@ -28,7 +30,11 @@ class SaveObjectAsTest(ShellTestCase):
         return wait_for(lambda: (shell.dialogs() or [None])[0], "a context menu")
 
     def choose_save(self, shell, menu):
-        run("xdotool", "key", "--clearmodifiers", "Down", "Return")
+        # A click on the one item: keys typed at once could reach the menu before it takes the
+        # keyboard, and a Return without an active item closes it choosing nothing.
+        width, height = run("xdotool", "getwindowgeometry", menu).split()[-1].split("x")
+        run("xdotool", "mousemove", "--window", menu, str(int(width) // 2), str(int(height) // 2),
+            "click", "1")
         wait_for(lambda: menu not in shell.windows(), "the menu to close")
 
     def save_as(self, shell, target):
@@ -113,6 +119,74 @@ class SaveObjectAsTest(ShellTestCase):
         wait_for(lambda: shell.dialogs() == [], "the box to close")
         self.assertEqual(sorted(p.name for p in folder.iterdir()), ["guide.bin"])
         self.assertEqual((folder / "guide.bin").read_bytes(), b"old")
+
+
+class SaveTargetTest(ShellTestCase):
+    """The target is the path the user chose, as spelled; the end of the session never leaves a
+    partial file."""
+
+    start_with_links = SaveObjectAsTest.start_with_links
+    open_menu_on = SaveObjectAsTest.open_menu_on
+    choose_save = SaveObjectAsTest.choose_save
+    save_as = SaveObjectAsTest.save_as
+
+    def test_a_name_that_differs_in_case_is_a_new_file(self):
+        shell = self.start_with_links(['href="Docs/guide.bin"'])
+        folder = self.tmp / "reports"
+        folder.mkdir()
+        (folder / "report.txt").write_bytes(b"the other report")
+        menu = self.open_menu_on(shell, 0)
+        self.choose_save(shell, menu)
+        self.save_as(shell, folder / "Report.txt")
+        wait_for(lambda: (folder / "Report.txt").exists() and
+                 (folder / "Report.txt").stat().st_size == len(GUIDE), "the copy")
+        self.assertEqual((folder / "Report.txt").read_bytes(), GUIDE)
+        self.assertEqual((folder / "report.txt").read_bytes(), b"the other report")
+        wait_for(lambda: shell.dialogs() == [], "every window of the save to close")
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["Report.txt", "report.txt"])
+
+    def wait_for_window_named(self, shell, name):
+        return wait_for(lambda: next((w for w in shell.dialogs() if window_name(w) == name), None),
+                        f"the window {name!r}")
+
+    def test_the_end_of_the_session_during_a_long_copy_leaves_no_partial_file(self):
+        def huge_source(dist):  # sparse: it takes no room, but the copy has 16 GiB to write
+            with open(dist.root / "Content" / "huge.bin", "wb") as f:
+                f.truncate(16 << 30)
+        shell = self.start({"index.html": page("start", ['href="huge.bin"'])}, prepare=huge_source)
+        shell.wait_for_name("start")
+        folder = self.tmp / "out"
+        folder.mkdir()
+        self.choose_save(shell, self.open_menu_on(shell, 0))
+        self.save_as(shell, folder / "huge.bin")
+        self.wait_for_window_named(shell, "Копирование")  # the copy is under way
+        shell.process.terminate()
+        self.assertEqual(shell.wait_for_exit(), 0)
+        self.assertEqual(list(folder.iterdir()), [])
+
+    def test_the_end_of_the_session_during_the_replace_question_keeps_the_file(self):
+        shell = self.start_with_links(['href="Docs/guide.bin"'])
+        target = self.tmp / "existing.bin"
+        target.write_bytes(b"keep me")
+        self.choose_save(shell, self.open_menu_on(shell, 0))
+        self.save_as(shell, target)
+        self.wait_for_window_named(shell, "Подтверждение замены файла")
+        shell.process.send_signal(signal.SIGHUP)
+        self.assertEqual(shell.wait_for_exit(), 0)
+        self.assertEqual(target.read_bytes(), b"keep me")
+        self.assertEqual(sorted(p.name for p in self.tmp.iterdir() if p.name.startswith(".")), [])
+
+
+class LanguageTest(ShellTestCase):
+    def test_under_a_russian_locale_the_save_dialog_is_russian(self):
+        shell = self.start({"index.html": page("start", ['href="Docs/guide.bin"']),
+                            "Docs/Guide.bin": GUIDE}, env=russian_locale(self.tmp / "locales"))
+        shell.wait_for_name("start")  # the page's own title is not translated
+        SaveObjectAsTest.choose_save(self, shell, SaveObjectAsTest.open_menu_on(self, shell, 0))
+        dialog = wait_for(lambda: (shell.dialogs() or [None])[0], "the save dialog")
+        wait_for(lambda: window_name(dialog) == "Сохранить как", "the dialog's Russian title")
+        shell.key("Escape", window=dialog)
+        wait_for(lambda: shell.dialogs() == [], "the dialog to close")
 
 
 class BackTest(ShellTestCase):

@@ -1,6 +1,7 @@
 """The main window of the real shell: its start, its caption, Esc and the ways of closing it, and
 what it does when the engine or the start page is missing."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -43,6 +44,23 @@ class StartTest(ShellTestCase):
         shell.click(*block_position(0))
         shell.wait_for_name("Первая & «вторая» — <3> MainForm")
 
+    def test_caption_is_the_title_whatever_characters_it_holds(self):
+        # Each click on the block sets the next title from the page's script.
+        titles = ["Help [*] page", "[*]", "[*][*] and [[*]]", "a & b &&c",
+                  "\u200fשלום\u200f \u202eRTL", "Длинный " + "[*]0123456789" * 770]
+        block_x, block_y = block_position(0)
+        body = (f'<div id="next" style="position:absolute; left:{block_x - 100}px; '
+                f'top:{block_y - 20}px; width:200px; height:40px; background:#cde"></div>')
+        script = ("const titles = " + json.dumps(titles) + "; let shown = 0;"
+                  "document.title = titles[0];"
+                  "document.getElementById('next').onclick = () => {"
+                  "  document.title = titles[++shown]; };")
+        shell = self.start({"index.html": page(None, [], body=body, script=script)})
+        for i, title in enumerate(titles):
+            if i:
+                shell.click(block_x, block_y)
+            shell.wait_for_name(title)
+
     def test_the_view_fills_everything_below_the_41_pixel_toolbar(self):
         shell = self.start({"index.html": page("green", []).replace(
             "<body ", '<body bgcolor="#00ff00" ')})
@@ -52,7 +70,8 @@ class StartTest(ShellTestCase):
             return window_pixels(shell.window, "1x635+500+0")
 
         green = (0, 255, 0)
-        wait_for(lambda: rows()[41] == green, "the page below the toolbar")
+        # Until the view has painted, what the screen showed before is still there.
+        wait_for(lambda: set(rows()[41:634]) == {green}, "the page below the toolbar")
         column = rows()
         self.assertNotIn(green, column[:41])
         self.assertEqual(set(column[41:634]), {green})
@@ -97,12 +116,22 @@ class ClosingTest(ShellTestCase):
         self.assertEqual(shell.wait_for_exit(), 0)
 
     def test_alt_f4_under_a_window_manager(self):
-        wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+        wm_log = self.tmp / "openbox.log"
+        with open(wm_log, "wb") as log:
+            wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=log, stderr=log)
         self.addCleanup(wm.wait)
         self.addCleanup(wm.terminate)
-        time.sleep(1)
+
+        # The window manager announces itself on the root window once it runs, and marks the
+        # windows that it manages with WM_STATE: only then does it take Alt+F4.
+        def wm_running():
+            if wm.poll() is not None:
+                raise AssertionError(f"openbox ended with {wm.returncode}: {wm_log.read_text()}")
+            return "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+        wait_for(wm_running, "the window manager")
         shell = self.start_page()
+        wait_for(lambda: "window state:" in run("xprop", "-id", shell.window, "WM_STATE",
+                                                check=False), "the window manager to manage it")
         shell.key("alt+F4")
         self.assertEqual(shell.wait_for_exit(), 0)
 
@@ -140,7 +169,12 @@ class FailureTest(ShellTestCase):
         # The box comes up while the window is being created, before the window is shown.
         shell = self.start({"index.html": page("start", [])}, prepare=prepare,
                            wait_for_main=False)
-        box = wait_for(lambda: (shell.windows() or [None])[0], "the error box")
+        def error_box():
+            if not shell.alive():
+                raise AssertionError(f"the shell ended with {shell.process.returncode}: "
+                                     f"{shell.process.stderr.read().decode(errors='replace')}")
+            return (shell.windows() or [None])[0]
+        box = wait_for(error_box, "the error box")
         self.assertEqual(window_name(box), "autorun")
         shell.key("ctrl+c", window=box)
         text = wait_for(lambda: "---" in clipboard_text() and clipboard_text(), "the box's text")

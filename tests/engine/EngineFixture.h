@@ -18,8 +18,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/Chromium.h"
@@ -216,6 +218,15 @@ class EngineTest : public ::testing::Test {
       if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->isVisible()) return menu;
     }
     return nullptr;
+  }
+
+  // The windows on the screen: what the user would see open. (Qt WebEngine makes hidden
+  // helper windows of its own now and then; they are no window the user sees.)
+  static std::set<QWindow*> ShownWindows() {
+    std::set<QWindow*> shown;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+      if (window->isVisible()) shown.insert(window);
+    return shown;
   }
 
   std::vector<TBrowseEvent> BrowsesTo(const QString& url) const {

@@ -1,5 +1,6 @@
 // New-window requests and right-clicks reach the shell; no window is ever made, and the engine's
 // own menu opens only when the handler leaves Result false.
+#include "app/QtTranslations.h"
 #include "engine/EngineFixture.h"
 
 namespace shell::testing {
@@ -24,7 +25,7 @@ TEST_P(PopupRequestTest, RaisesOnBeforePopupAndMakesNoWindow) {
   WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {GetParam().block}));
   WritePage(QStringLiteral("popup.html"), Page(QStringLiteral("Popup"), {}));
   Open(QStringLiteral("index.html"), QStringLiteral("Index"));
-  const auto windowsBefore = QApplication::topLevelWidgets().size();
+  const auto windowsBefore = ShownWindows();
   browses.clear();
 
   Click(0);  // Result stays false, and still no window opens
@@ -34,7 +35,7 @@ TEST_P(PopupRequestTest, RaisesOnBeforePopupAndMakesNoWindow) {
       page.resolved(QUrl(QString::fromUtf8(GetParam().target))).toString(QUrl::FullyEncoded);
   EXPECT_EQ(popups, std::vector<QString>{target});
   EXPECT_TRUE(browses.empty());
-  EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+  EXPECT_EQ(ShownWindows(), windowsBefore);  // no window was shown
   EXPECT_EQ(ViewUrl(), FileUrl(QStringLiteral("index.html")));
 }
 
@@ -95,6 +96,23 @@ TEST_F(MenuTest, ResultFalseOpensTheEngineMenu) {
   ASSERT_TRUE(WaitUntil([&] { return OpenMenu() != nullptr; }));
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_FALSE(OpenMenu()->actions().isEmpty());
+  OpenMenu()->close();
+  EXPECT_TRUE(WaitUntil([&] { return OpenMenu() == nullptr; }));
+}
+
+// The engine's own menu speaks the user's language once Qt's translations are installed.
+TEST_F(MenuTest, TheEngineMenuIsInTheLanguageOfTheTranslations) {
+  QObject translations;
+  InstallQtTranslations(translations, QLocale(QLocale::Russian, QLocale::Russia));
+  WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {}));
+  Open(QStringLiteral("index.html"), QStringLiteral("Index"));
+  QTest::mouseClick(RenderWidget(), Qt::RightButton, Qt::NoModifier, QPoint(300, 400));
+  ASSERT_TRUE(WaitUntil([&] { return OpenMenu() != nullptr; }));
+  QStringList texts;
+  for (QAction* action : OpenMenu()->actions())
+    if (!action->isSeparator()) texts << action->text().remove('&');
+  EXPECT_TRUE(texts.contains(QStringLiteral("Назад"))) << texts.join(", ").toStdString();
+  EXPECT_FALSE(texts.contains(QStringLiteral("Back")));
   OpenMenu()->close();
   EXPECT_TRUE(WaitUntil([&] { return OpenMenu() == nullptr; }));
 }

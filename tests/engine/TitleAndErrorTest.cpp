@@ -1,4 +1,6 @@
 // Titles as the page gives them, and handlers that throw.
+#include <algorithm>
+
 #include "engine/EngineFixture.h"
 
 namespace shell::testing {
@@ -20,18 +22,34 @@ TEST_F(TitleTest, EmptyForAPageWithoutTitleNeverTheAddress) {
   WritePage(QStringLiteral("titled.html"),
             QStringLiteral("<title>Titled</title><a href=\"untitled.html\">x</a>"));
   WritePage(QStringLiteral("untitled.html"),
-            QStringLiteral("<body><script>addEventListener('load', function () {"
-                           "setTimeout(function () { document.title = 'later'; }, 200); });"
-                           "</script>no title</body>"));
+            QStringLiteral("<body style=\"margin:0\"><div style=\"height:50px;width:400px\" "
+                           "onclick=\"document.title = 'later'\">no title</div></body>"));
   chromium->Navigate(T(Folder() + QStringLiteral("/titled.html")));
   ASSERT_TRUE(WaitForTitle(QStringLiteral("Titled")));
   titles.clear();
   chromium->Navigate(T(Folder() + QStringLiteral("/untitled.html")));
-  // The page's script gives it a title later; until then its title is empty.
-  ASSERT_TRUE(WaitForTitle(QStringLiteral("later")));
-  ASSERT_GE(titles.size(), 2u);
-  EXPECT_EQ(titles[titles.size() - 2], QString());
+  ASSERT_TRUE(WaitForTitle(QString()));
+  // Once the page gives itself a title (a click into it, repeated until the page takes input),
+  // that one follows.
+  ASSERT_TRUE(WaitUntil([&] {
+    Click(0);
+    return WaitUntil([&] { return titles.back() == QStringLiteral("later"); }, 300);
+  }));
   for (const QString& title : titles) EXPECT_FALSE(title.contains(QStringLiteral("untitled")));
+}
+
+// The engine's report goes out at once: a page whose script keeps the renderer busy after its
+// title has been parsed still has that title while it is busy.
+TEST_F(TitleTest, ABusyPageKeepsTheTitleTheEngineReported) {
+  WritePage(QStringLiteral("busy.html"),
+            QStringLiteral("<!DOCTYPE html><html><head><title>Busy page</title></head><body>"
+                           "<script>const end = Date.now() + 4000; while (Date.now() < end) {}"
+                           "document.title = 'done';</script></body></html>"));
+  chromium->Navigate(T(Folder() + QStringLiteral("/busy.html")));
+  ASSERT_TRUE(WaitForTitle(QStringLiteral("done")));
+  const auto busy = std::find(titles.begin(), titles.end(), QStringLiteral("Busy page"));
+  EXPECT_NE(busy, titles.end()) << "the title did not reach the handler while the page was busy";
+  for (const QString& title : titles) EXPECT_FALSE(title.contains(QStringLiteral("busy.html")));
 }
 
 TEST_F(HandlerErrorTest, ThrownFromBeforeBrowseReachesTheHandlerAndResultHolds) {
@@ -86,14 +104,14 @@ TEST_F(HandlerErrorTest, ThrownFromTitleAndPopupHandlersReachTheHandler) {
   chromium->OnTitleChange = [](void*, ICefBrowser*, const TString& title, bool&) {
     throw Exception(title);
   };
-  const auto windowsBefore = QApplication::topLevelWidgets().size();
+  const auto windowsBefore = ShownWindows();
   Click(0);
   ASSERT_TRUE(WaitUntil([&] { return !errors.empty(); }));
   EXPECT_THROW(std::rethrow_exception(errors[0]), EAbort);
   chromium->Navigate(T(Folder() + QStringLiteral("/index.html")));
   ASSERT_TRUE(WaitUntil([&] { return errors.size() >= 2; }));
   EXPECT_THROW(std::rethrow_exception(errors[1]), Exception);
-  EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+  EXPECT_EQ(ShownWindows(), windowsBefore);  // no window was shown
 }
 
 }  // namespace

@@ -181,7 +181,10 @@ TEST(IsUtf8TextTest, AcceptsWellFormedTextWithAHighByteOnly) {
   };
   for (const auto& [bytes, expected] : cases) {
     std::string hex;
-    for (unsigned char b : bytes) hex += " " + std::to_string(b);
+    for (unsigned char b : bytes) {
+      hex += ' ';
+      hex += std::to_string(b);
+    }
     EXPECT_EQ(IsUtf8Text(bytes), expected) << hex;
   }
 }

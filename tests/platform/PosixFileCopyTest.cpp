@@ -1,3 +1,5 @@
+#include "platform/posix/CaseInsensitivePath.h"
+#include "platform/posix/IconvText.h"
 #include "platform/posix/PosixFileCopy.h"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -30,15 +33,33 @@ class TRecordingCopyUi : public ICopyUserInterface {
   std::vector<std::string> log;
   int progressCount = 0;
 
+  // The request's bracket: every call above must come inside it, and what is left in the target
+  // folder when it closes is looked at by atOperationEnd.
+  int operationDepth = 0;
+  int callsOutsideTheOperation = 0;
+  std::function<void()> atOperationEnd;
+  void OperationBegun() override { ++operationDepth; }
+  void OperationEnded() override {
+    --operationDepth;
+    if (atOperationEnd) atOperationEnd();
+  }
+  void Inside() { callsOutsideTheOperation += operationDepth == 1 ? 0 : 1; }
+
   bool Confirm(const TString& text, const TString& caption) override {
+    Inside();
     log.push_back("confirm|" + Utf16ToUtf8(caption) + "|" + Utf16ToUtf8(text));
     return replace;
   }
   void ShowError(const TString& text, const TString& caption) override {
+    Inside();
     log.push_back("error|" + Utf16ToUtf8(caption) + "|" + Utf16ToUtf8(text));
   }
-  void CopyBegun(const TString&, const TString&, std::uint64_t) override { log.push_back("begin"); }
+  void CopyBegun(const TString&, const TString&, std::uint64_t) override {
+    Inside();
+    log.push_back("begin");
+  }
   bool CopyProgress(std::uint64_t, std::uint64_t) override {
+    Inside();
     ++progressCount;
     return progressCount != stopAtProgress;
   }
@@ -80,6 +101,15 @@ std::string Pattern(std::size_t size, unsigned seed) {
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+}
+
+// The path in quotation marks, built by appending (a literal in front of a string sets off a false
+// -Wrestrict warning in GCC 12's optimised library).
+std::string Quoted(const fs::path& path) {
+  std::string quoted = "\"";
+  quoted += path.string();
+  quoted += '"';
+  return quoted;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -268,6 +298,60 @@ TEST_F(PosixFileCopyTest, WriteFailureMidwayRemovesTheTemporaryFile) {
   EXPECT_EQ(Names(Dst()), std::set<std::string>{"big.bin"});
 }
 
+// Whatever the outcome, the user interface hears of the whole request, and when the request has
+// ended no temporary file is left: the shell may end at once then without leaving one behind.
+TEST_F(PosixFileCopyTest, NoTemporaryFileOutlivesTheOperation) {
+  const std::string big = Pattern((3u << 20) + 1, 11);
+  WriteFile(Src("big.bin"), big);
+  struct Case {
+    const char* name;
+    bool targetExists;
+    bool replace;
+    int stopAtProgress;
+    bool limitFileSize;  // a write fails midway: the error box comes while the copy is unfinished
+    int result;
+  };
+  const Case cases[] = {
+      {"copied", false, true, -1, false, 0},
+      {"replaced", true, true, -1, false, 0},
+      {"declined", true, false, -1, false, kCopyCancelled},
+      {"stopped midway", true, true, 2, false, kCopyCancelled},
+      {"failed midway", true, true, -1, true, EFBIG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Dst());
+    fs::create_directory(Dst());
+    if (c.targetExists) WriteFile(Dst("big.bin"), "old");
+    ui_ = TRecordingCopyUi();
+    ui_.replace = c.replace;
+    ui_.stopAtProgress = c.stopAtProgress;
+    std::set<std::string> leftAtTheEnd;
+    ui_.atOperationEnd = [&] { leftAtTheEnd = Names(Dst()); };
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    if (c.limitFileSize) {
+      struct rlimit limited = saved;
+      limited.rlim_cur = 1u << 20;
+      ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    const int result = Copy({Src("big.bin")}, Dst("big.bin"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(ui_.operationDepth, 0);
+    EXPECT_EQ(ui_.callsOutsideTheOperation, 0);
+    const bool copied = c.result == 0;
+    EXPECT_EQ(leftAtTheEnd, (c.targetExists || copied ? std::set<std::string>{"big.bin"}
+                                                      : std::set<std::string>{}));
+    if (c.targetExists || copied) {
+      EXPECT_EQ(ReadFile(Dst("big.bin")), copied ? big : "old");
+    }
+  }
+}
+
 TEST_F(PosixFileCopyTest, UnusableSourcesGiveTheErrorAndCreateNothing) {
   fs::create_directory(Src("folder"));
   ::mkfifo(Src("pipe").c_str(), 0644);
@@ -277,11 +361,9 @@ TEST_F(PosixFileCopyTest, UnusableSourcesGiveTheErrorAndCreateNothing) {
     std::string text;
   } cases[] = {
       {"missing.txt", ENOENT,
-       "Не удалось открыть файл \"" + Src("missing.txt").string() + "\":\n" +
-           std::strerror(ENOENT)},
-      {"folder", EISDIR,
-       "\"" + Src("folder").string() + "\" - это папка. Копировать можно только файлы."},
-      {"pipe", EINVAL, "\"" + Src("pipe").string() + "\" не является обычным файлом."},
+       "Не удалось открыть файл " + Quoted(Src("missing.txt")) + ":\n" + std::strerror(ENOENT)},
+      {"folder", EISDIR, Quoted(Src("folder")) + " - это папка. Копировать можно только файлы."},
+      {"pipe", EINVAL, Quoted(Src("pipe")) + " не является обычным файлом."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -349,13 +431,50 @@ TEST_F(PosixFileCopyTest, MoveRemovesTheSourceAfterTheCopy) {
   EXPECT_FALSE(fs::exists(Src("a")));
 }
 
-TEST_F(PosixFileCopyTest, SourcesAndTargetGoThroughTheResolver) {
+TEST_F(PosixFileCopyTest, SourcesGoThroughTheResolver) {
   WriteFile(Src("Real Name.PDF"), "x");
   resolve_ = [this](const TString& path) {
     return path == u"lower/real name.pdf" ? Utf8ToUtf16(Src("Real Name.PDF").string()) : path;
   };
   EXPECT_EQ(Copy({"lower/real name.pdf"}, Dst()), 0);
   EXPECT_EQ(ReadFile(Dst("Real Name.PDF")), "x");
+}
+
+// The target is the user's choice as spelled: a name that differs from an existing one only in case
+// is a new file, with a resolver that would find the other spelling in place.
+TEST_F(PosixFileCopyTest, TargetIsTakenAsSpelledBesideANameThatDiffersInCase) {
+  const TIconvText text(1252);
+  resolve_ = [&text](const TString& path) {
+    return Utf8ToUtf16(ResolveCaseInsensitive(Utf16ToUtf8(path), text).value_or(Utf16ToUtf8(path)));
+  };
+  struct Case {
+    const char* name;
+    std::string existing;  // in the target folder, "" for none
+    std::string chosen;
+    int confirms;  // replace questions expected
+  };
+  const Case cases[] = {
+      {"other case beside", "report.txt", "Report.txt", 0},
+      {"all upper beside", "report.txt", "REPORT.TXT", 0},
+      {"exact spelling", "Report.txt", "Report.txt", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Dst());
+    fs::create_directory(Dst());
+    ui_ = TRecordingCopyUi();
+    ui_.replace = true;
+    WriteFile(Src("Report.txt"), "the linked file");
+    WriteFile(Dst(c.existing), "already there");
+    EXPECT_EQ(Copy({Src("report.txt")}, Dst(c.chosen)), 0);
+    EXPECT_EQ(ui_.Count("confirm"), c.confirms);
+    EXPECT_EQ(ReadFile(Dst(c.chosen)), "the linked file");
+    std::set<std::string> names{c.existing, c.chosen};
+    EXPECT_EQ(Names(Dst()), names);
+    if (c.existing != c.chosen) {
+      EXPECT_EQ(ReadFile(Dst(c.existing)), "already there");
+    }
+  }
 }
 
 TEST_F(PosixFileCopyTest, EmptyListsGiveTheError) {

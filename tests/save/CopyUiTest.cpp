@@ -137,5 +137,76 @@ TEST_F(CopyUiTest, DeclinedReplacementThroughTheQtQuestionKeepsTheFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+// The end of the session while the copy waits for the user or copies: the copy stops, cleans up,
+// and only then is the process ended, once, from the event loop.
+TEST_F(CopyUiTest, TheEndOfTheSessionStopsTheCopyAndEndsOnlyAfterItsCleanUp) {
+  enum class TMoment { ReplaceQuestion, ErrorBox, Copying };
+  const struct {
+    const char* name;
+    TMoment moment;
+  } cases[] = {
+      {"during the replace question", TMoment::ReplaceQuestion},
+      {"during the error box", TMoment::ErrorBox},
+      {"during the copy", TMoment::Copying},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString source = dir.path() + "/src/big.bin";
+    const QString targetFolder = dir.path() + "/dst";
+    QDir().mkpath(dir.path() + "/src");
+    QDir().mkpath(targetFolder);
+    const std::string big(8u << 20, 'x');
+    std::ofstream(source.toStdString(), std::ios::binary) << big;
+    QString target = targetFolder + "/big.bin";
+    if (c.moment == TMoment::ReplaceQuestion) std::ofstream(target.toStdString()) << "old";
+    if (c.moment == TMoment::ErrorBox) QDir().mkpath(target + "/big.bin");  // a folder in the way
+
+    TQtCopyDialogs dialogs;
+    int ended = 0;
+    bool operationReturned = false;
+    bool endedBeforeReturn = false;
+    const auto endProcess = [&] {
+      ++ended;
+      endedBeforeReturn = !operationReturned;
+    };
+    if (c.moment == TMoment::Copying) {
+      // The first progress report handles the pending events, this one among them.
+      QTimer::singleShot(0, [&] { dialogs.EndSession(endProcess); });
+    } else {
+      OnNextBox([&](QMessageBox&) { dialogs.EndSession(endProcess); });
+    }
+    const std::u16string from = source.toStdU16String() + u'\0' + u'\0';
+    const std::u16string to = target.toStdU16String() + u'\0' + u'\0';
+    TFileOperationRequest request;
+    request.From = from.c_str();
+    request.To = to.c_str();
+    const int result = PosixFileOperation(request, dialogs);
+    operationReturned = true;
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // no box is left open
+    // Nothing but what was there before: no temporary file, no partial target.
+    QStringList expected;
+    if (c.moment != TMoment::Copying) expected << QStringLiteral("big.bin");
+    EXPECT_EQ(QDir(targetFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              expected);
+    if (c.moment == TMoment::ReplaceQuestion) {
+      std::ifstream in(target.toStdString());
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(endedBeforeReturn);
+  }
+}
+
+TEST_F(CopyUiTest, TheEndOfTheSessionWithoutACopyEndsAtOnce) {
+  TQtCopyDialogs dialogs;
+  int ended = 0;
+  dialogs.EndSession([&] { ++ended; });
+  EXPECT_EQ(ended, 1);
+}
+
 }  // namespace
 }  // namespace shell

@@ -49,7 +49,7 @@ TEnginePage::TEnginePage(QWebEngineProfile* profile, TViewEvents& events, TDeskt
   connect(this, &QWebEnginePage::titleChanged, this, &TEnginePage::OnTitleChanged);
   // A page taken from the history may bring its title along before its document has one, and
   // then announce no change: the finished load reads the document's title once more.
-  connect(this, &QWebEnginePage::loadFinished, this, &TEnginePage::OnTitleChanged);
+  connect(this, &QWebEnginePage::loadFinished, this, &TEnginePage::ConfirmTitleFromDocument);
 }
 
 bool TEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
@@ -128,14 +128,44 @@ bool TEnginePage::BeforeFragmentNavigation(const QString& href, bool isMainFrame
   return events_.BeforeBrowse(address, isMainFrame, navType, false);
 }
 
+bool TEnginePage::MayBeMadeFromAddress(const QString& title) const {
+  // Chromium shows a document without a title by its file name or its address, so such a title
+  // is a part of the address. A real title that happens to be one is merely confirmed later.
+  if (title.isEmpty()) return true;
+  for (const QUrl& address : {url(), requestedUrl()}) {
+    if (address.toString(QUrl::FullyDecoded).contains(title) ||
+        address.toString(QUrl::FullyEncoded).contains(title))
+      return true;
+  }
+  return false;
+}
+
 void TEnginePage::OnTitleChanged() {
-  // Chromium puts a title made from the address in place of a missing one; the document's own
-  // title is read from it instead, in the world of the module's own scripts.
+  // The engine's report is the page's title, and goes out at once (a busy renderer must not hold
+  // it back), unless Chromium may have made it up from the address: then the document's own title
+  // is read, in the world of the module's own scripts, and reported instead.
+  const QString reported = title();
+  if (MayBeMadeFromAddress(reported)) {
+    ConfirmTitleFromDocument();
+    return;
+  }
+  ++directReports_;
+  ReportTitle(reported);
+  // Chromium passes on no more than this many characters of a title; the rest is read from the
+  // document.
+  constexpr qsizetype kEngineTitleLimit = 4096;
+  if (reported.size() >= kEngineTitleLimit) ConfirmTitleFromDocument();
+}
+
+void TEnginePage::ConfirmTitleFromDocument() {
   QPointer<TEnginePage> self(this);
+  const unsigned reportsBefore = directReports_;
   runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
-                [self](const QVariant& title) {
-                  // No value when the document went away before the script ran.
-                  if (self && title.isValid()) self->ReportTitle(title.toString());
+                [self, reportsBefore](const QVariant& title) {
+                  // No value when the document went away before the script ran; a title that
+                  // the engine reported meanwhile is newer than what the script read.
+                  if (self && title.isValid() && self->directReports_ == reportsBefore)
+                    self->ReportTitle(title.toString());
                 });
 }
 

@@ -40,6 +40,8 @@ class TEnginePage : public QWebEnginePage {
  private:
   void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
   void OnTitleChanged();
+  bool MayBeMadeFromAddress(const QString& title) const;
+  void ConfirmTitleFromDocument();
   void ReportTitle(const QString& title);
 
   TViewEvents& events_;
@@ -48,6 +50,7 @@ class TEnginePage : public QWebEnginePage {
   // A same-document address that LoadAddress has just asked the engine for.
   QString loadedFragment_;
   bool ownPagePending_ = false;
+  unsigned directReports_ = 0;  // titles reported straight from the engine
 };
 
 }  // namespace shell::engine

@@ -101,6 +101,18 @@ class TTemporaryFile {
   std::unique_ptr<TFileDescriptor> fd_;
 };
 
+// OperationBegun ... OperationEnded around a whole request, also when it leaves early.
+class TOperationScope {
+ public:
+  explicit TOperationScope(ICopyUserInterface& ui) : ui_(ui) { ui_.OperationBegun(); }
+  ~TOperationScope() { ui_.OperationEnded(); }
+  TOperationScope(const TOperationScope&) = delete;
+  TOperationScope& operator=(const TOperationScope&) = delete;
+
+ private:
+  ICopyUserInterface& ui_;
+};
+
 // CopyBegun ... CopyEnded, also when the copy leaves early.
 class TProgressScope {
  public:
@@ -300,6 +312,8 @@ std::vector<TString> SplitFileList(const char16_t* list) {
 
 int PosixFileOperation(const TFileOperationRequest& request, ICopyUserInterface& ui,
                        const TPathResolver& resolve) {
+  // Made first, so that it ends last: after every temporary file is gone.
+  const TOperationScope operation(ui);
   const std::vector<TString> sources = SplitFileList(request.From);
   const std::vector<TString> targets = SplitFileList(request.To);
   if (sources.empty()) {
@@ -310,9 +324,10 @@ int PosixFileOperation(const TFileOperationRequest& request, ICopyUserInterface&
     ui.ShowError(u"Не указано, куда копировать файлы.", kCopyErrorCaption);
     return EINVAL;
   }
+  // The destination is what the user chose, taken as it stands: "Report.txt" beside "report.txt"
+  // is a new file. Only the sources, paths built from links, are looked up regardless of case.
   const TString& destinationShown = targets.front();
-  const std::string destination =
-      Utf16ToUtf8(resolve ? resolve(destinationShown) : destinationShown);
+  const std::string destination = Utf16ToUtf8(destinationShown);
   if (sources.size() > 1) {
     struct stat folder {};
     if (::stat(destination.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {

@@ -26,6 +26,10 @@ class ICopyUserInterface : public IUserDialogs {
   virtual bool CopyProgress(std::uint64_t done, std::uint64_t total) = 0;
   // The copy of that file has ended: done, failed or stopped.
   virtual void CopyEnded() = 0;
+  // A whole request begins and ends. In between, a temporary file of the copy may exist; after the
+  // end none does, whatever the outcome.
+  virtual void OperationBegun() {}
+  virtual void OperationEnded() {}
 };
 
 // The result when the user stopped the copy or declined a replacement (Windows' ERROR_CANCELLED).
@@ -36,7 +40,8 @@ inline constexpr char16_t kCopyErrorCaption[] = u"Ошибка при копир
 inline constexpr char16_t kReplaceCaption[] = u"Подтверждение замены файла";
 inline constexpr char16_t kReplaceQuestion[] = u"Файл \"%s\" уже существует.\nЗаменить его?";
 
-// Gives the real spelling of a path on disk (case-insensitive resolution); identity when empty.
+// Gives the real spelling of a source path on disk (case-insensitive resolution); identity when
+// empty. The destination is never resolved: it is the path the user chose.
 using TPathResolver = std::function<TString(const TString&)>;
 
 // The names of a list in which each name is closed by a NUL and the list by one more NUL.
