@@ -108,7 +108,7 @@ std::optional<std::string> ResolveCaseInsensitive(std::string_view path,
     if (!variant) return std::nullopt;
     result = Join(result, *variant);
   }
-  if (result.empty()) result = ".";
+  if (result.empty()) result.push_back('.');  // (an assignment trips a false -Wrestrict in GCC 12)
   if (parts.empty() || parts.back() == "..") {
     // Only the root, the current folder or its ancestors are left: they must be there as folders.
     if (stat(result.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
