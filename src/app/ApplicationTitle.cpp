@@ -7,7 +7,9 @@ TString ApplicationTitleFromPath(TStringView executablePath, const ITextConversi
   TStringView name = slash == TStringView::npos ? executablePath : executablePath.substr(slash + 1);
   name = name.substr(0, name.find(u'.'));
   if (name.empty()) return TString();
-  return TString(name.substr(0, 1)) + caseMapping.LowerCase(name.substr(1));
+  TString title(1, name.front());
+  title.append(caseMapping.LowerCase(name.substr(1)));
+  return title;
 }
 
 }  // namespace shell
