@@ -35,10 +35,10 @@ class FragmentLinkTest(ShellTestCase):
     def test_cancelled_fragment_links_start_nothing_and_the_plain_one_starts(self):
         shell = self.start_with(
             ['href="#Programs/Setup.exe" onclick="return false"',
-             'id="listened" href="#Programs/Setup.exe"',
+             'href="#Programs/Setup.exe"',  # link 1: cancelled by the listener below
              'href="#Programs/Setup.exe" onclick="return confirm(\'Установить?\')"',
              'href="#Programs/Setup.exe"'],
-            script="document.getElementById('listened').addEventListener('click',"
+            script="document.getElementById('l1').addEventListener('click',"
                    " function (e) { e.preventDefault(); });")
         shell.click(*block_position(0))
         shell.click(*block_position(1))
