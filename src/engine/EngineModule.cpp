@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <set>
 
 #include "engine/Chromium.h"
@@ -31,10 +30,6 @@ struct TLoadedModule {
 TLoadedModule& Module() {
   static TLoadedModule module;
   return module;
-}
-
-TString SystemText(int code) {
-  return Utf8ToUtf16(std::strerror(code));
 }
 
 template <typename T>
@@ -82,7 +77,7 @@ TLoadFailure ClassifyLoadFailure(const std::string& path, const std::string& dle
   } else if (dlerrorText.find(notFound) != std::string::npos) {
     code = ELIBACC;
   }
-  return {code, SystemText(code)};
+  return {code, SysErrorMessage(code)};
 }
 
 const TEngineEntryPoints& LoadEngineModule() {
@@ -119,11 +114,6 @@ const TEngineEntryPoints& LoadEngineModule() {
   module.handle = handle;
   module.entryPoints = fns;
   return module.entryPoints;
-}
-
-const TEngineEntryPoints* LoadedEngineModule() {
-  TLoadedModule& module = Module();
-  return module.handle ? &module.entryPoints : nullptr;
 }
 
 void RegisterEngineView(IEngineViewOwner* owner) {

@@ -7,78 +7,12 @@ namespace shell {
 namespace {
 
 constexpr TStringView kFileScheme = u"file://";
-constexpr char16_t kReplacementCharacter = 0xFFFD;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
-  return byte >= low && byte <= high;
-}
-
-// The length of the UTF-8 sequence that starts at bytes[at], or 0 when the lead byte is rejected,
-// a following byte is out of its range or the end cuts the sequence short. Unlike strict UTF-8,
-// the lead byte ED takes every continuation byte, so surrogate forms pass.
-size_t Utf8SequenceLength(std::string_view bytes, size_t at) {
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  size_t length = 0;
-  unsigned char secondLow = 0x80, secondHigh = 0xBF;
-  if (lead <= 0x7F) {
-    return 1;
-  } else if (InRange(lead, 0xC2, 0xDF)) {
-    length = 2;
-  } else if (lead == 0xE0) {
-    length = 3, secondLow = 0xA0;
-  } else if (InRange(lead, 0xE1, 0xEF)) {
-    length = 3;
-  } else if (lead == 0xF0) {
-    length = 4, secondLow = 0x90;
-  } else if (InRange(lead, 0xF1, 0xF3)) {
-    length = 4;
-  } else if (lead == 0xF4) {
-    length = 4, secondHigh = 0x8F;
-  } else {
-    return 0;  // 80 to C1 and F5 to FF never start a sequence
-  }
-  if (bytes.size() - at < length) return 0;
-  if (!InRange(static_cast<unsigned char>(bytes[at + 1]), secondLow, secondHigh)) return 0;
-  for (size_t k = 2; k < length; ++k)
-    if (!InRange(static_cast<unsigned char>(bytes[at + k]), 0x80, 0xBF)) return 0;
-  return length;
-}
-
-// Decodes text for which IsUtf8Text holds; a surrogate's three-byte form becomes U+FFFD.
-TString DecodeCheckedUtf8(std::string_view bytes) {
-  TString out;
-  out.reserve(bytes.size());
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const size_t length = Utf8SequenceLength(bytes, at);
-    if (length == 0) {  // not reached after IsUtf8Text; kept safe all the same
-      out.push_back(kReplacementCharacter);
-      ++at;
-      continue;
-    }
-    char32_t cp = static_cast<unsigned char>(bytes[at]);
-    if (length > 1) cp &= 0x7F >> length;
-    for (size_t k = 1; k < length; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(bytes[at + k]) & 0x3F);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      out.push_back(kReplacementCharacter);
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    at += length;
-  }
-  return out;
 }
 
 }  // namespace
@@ -120,7 +54,7 @@ bool IsUtf8Text(std::string_view bytes) {
   bool sawHighByte = false;
   size_t at = 0;
   while (at < bytes.size()) {
-    const size_t length = Utf8SequenceLength(bytes, at);
+    const size_t length = Utf8SequenceLength(bytes.substr(at), TSurrogateForm::OneSequence);
     if (length == 0) return false;
     if (length > 1) sawHighByte = true;
     at += length;
@@ -134,7 +68,7 @@ TString DecodeLinkText(TStringView link, const ITextConversion& codePage, TPlusS
   // On a single-byte code page this gives back the decoded bytes; on a double-byte one it may not,
   // and it is these bytes that are tried as UTF-8.
   const std::string again = codePage.ToAnsi(text);
-  if (IsUtf8Text(again)) text = DecodeCheckedUtf8(again);
+  if (IsUtf8Text(again)) text = Utf8ToUtf16(again, TSurrogateForm::OneSequence);
   return text;
 }
 

@@ -1,16 +1,24 @@
 #include "SysUtils.h"
 
+#include <cstring>
+
 namespace shell {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
+  return byte >= low && byte <= high;
+}
+
 void AppendUtf16(TString& out, char32_t cp) {
   if (cp >= 0x10000) {
     cp -= 0x10000;
     out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
     out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+    out.push_back(static_cast<char16_t>(kReplacement));
   } else {
     out.push_back(static_cast<char16_t>(cp));
   }
@@ -18,40 +26,55 @@ void AppendUtf16(TString& out, char32_t cp) {
 
 }  // namespace
 
-TString Utf8ToUtf16(std::string_view utf8) {
+std::size_t Utf8SequenceLength(std::string_view bytes, TSurrogateForm surrogates) {
+  if (bytes.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  // The range of the second byte; the lead bytes E0, ED, F0 and F4 narrow it.
+  unsigned char secondLow = 0x80, secondHigh = 0xBF;
+  if (lead <= 0x7F) {
+    return 1;
+  } else if (InRange(lead, 0xC2, 0xDF)) {
+    length = 2;
+  } else if (lead == 0xE0) {
+    length = 3, secondLow = 0xA0;
+  } else if (lead == 0xED && surrogates == TSurrogateForm::IllFormed) {
+    length = 3, secondHigh = 0x9F;
+  } else if (InRange(lead, 0xE1, 0xEF)) {
+    length = 3;
+  } else if (lead == 0xF0) {
+    length = 4, secondLow = 0x90;
+  } else if (InRange(lead, 0xF1, 0xF3)) {
+    length = 4;
+  } else if (lead == 0xF4) {
+    length = 4, secondHigh = 0x8F;
+  } else {
+    return 0;  // 80 to C1 and F5 to FF never start a sequence
+  }
+  if (bytes.size() < length) return 0;
+  if (!InRange(static_cast<unsigned char>(bytes[1]), secondLow, secondHigh)) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (!InRange(static_cast<unsigned char>(bytes[k]), 0x80, 0xBF)) return 0;
+  return length;
+}
+
+TString Utf8ToUtf16(std::string_view utf8, TSurrogateForm surrogates) {
   TString out;
   out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    size_t length = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, cp = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, cp = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, cp = lead & 0x07, min = 0x10000;
-    }
-    bool ok = length != 0 && i + length <= utf8.size();
-    for (size_t k = 1; ok && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      ok = (next & 0xC0) == 0x80;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (ok) {
-      AppendUtf16(out, cp);
-      i += length;
-    } else {
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::size_t length = Utf8SequenceLength(utf8.substr(at), surrogates);
+    if (length == 0) {
       out.push_back(static_cast<char16_t>(kReplacement));
-      ++i;
+      ++at;
+      continue;
     }
+    char32_t cp = static_cast<unsigned char>(utf8[at]);
+    if (length > 1) cp &= 0x7F >> length;
+    for (std::size_t k = 1; k < length; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[at + k]) & 0x3F);
+    AppendUtf16(out, cp);
+    at += length;
   }
   return out;
 }
@@ -109,6 +132,10 @@ TString Format(TStringView format, std::initializer_list<TFormatArg> args) {
     }
   }
   return out;
+}
+
+TString SysErrorMessage(int code) {
+  return Utf8ToUtf16(std::strerror(code));
 }
 
 Exception::Exception(TString message, std::shared_ptr<const Exception> inner)

@@ -1,6 +1,7 @@
 // The shell's base types: UTF-16 strings, the exception hierarchy and message formatting.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <string>
@@ -12,10 +13,25 @@ namespace shell {
 using TString = std::u16string;
 using TStringView = std::u16string_view;
 
+// What a UTF-8 decoder makes of the three-byte form of a surrogate (ED A0 80 to ED BF BF): three
+// ill-formed bytes, as strict UTF-8 has it, or one sequence that stands for one U+FFFD, as the
+// link decoding takes the bytes that a Windows page may have encoded that way.
+enum class TSurrogateForm { IllFormed, OneSequence };
+
+// The length of the UTF-8 sequence that bytes start with, or 0 when bytes is empty, its lead
+// byte never starts a sequence, a following byte is out of its range (overlong forms and code
+// points above U+10FFFF included) or the end cuts the sequence short.
+std::size_t Utf8SequenceLength(std::string_view bytes,
+                               TSurrogateForm surrogates = TSurrogateForm::IllFormed);
+
 // UTF-8 <-> UTF-16 for the boundaries with the C and POSIX world (file names, argv, errno texts).
-// Ill-formed input becomes U+FFFD; nothing throws.
-TString Utf8ToUtf16(std::string_view utf8);
+// Each ill-formed byte becomes one U+FFFD, and so does a surrogate (its three-byte form as
+// surrogates says, a lone one in UTF-16); nothing throws.
+TString Utf8ToUtf16(std::string_view utf8, TSurrogateForm surrogates = TSurrogateForm::IllFormed);
 std::string Utf16ToUtf8(TStringView utf16);
+
+// The system's text for an error code (errno), as EOSError messages show it.
+TString SysErrorMessage(int code);
 
 // Fills a format of %s (a TString argument), %d (an integer argument) and %% (a percent sign).
 // Arguments are taken in order; a directive without an argument stays as written.

@@ -23,6 +23,19 @@ TEST(Utf8Test, RoundTripsAndReplacesIllFormedInput) {
   EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");            // lone surrogate
 }
 
+TEST(Utf8Test, TakesASurrogateFormAsOneSequenceOnlyWhenAsked) {
+  constexpr auto kOne = TSurrogateForm::OneSequence;
+  EXPECT_EQ(Utf8SequenceLength("\xED\xA0\x80"), 0u);
+  EXPECT_EQ(Utf8SequenceLength("\xED\xA0\x80", kOne), 3u);
+  EXPECT_EQ(Utf8SequenceLength("\xED\x9F\xBF"), 3u);
+  EXPECT_EQ(Utf8ToUtf16("a\xED\xA0\x80\xED\xBF\xBF\x7F", kOne), u"a\uFFFD\uFFFD\x7F");
+  // The other checks stay: overlong, cut short, above U+10FFFF.
+  EXPECT_EQ(Utf8ToUtf16("\xE0\x9F\xBF", kOne), u"\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(Utf8ToUtf16("\xED\xA0", kOne), u"\uFFFD\uFFFD");
+  EXPECT_EQ(Utf8ToUtf16("\xF4\x90\x80\x80", kOne), u"\uFFFD\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80", kOne), u"\U0001F600");
+}
+
 TEST(ExceptionTest, KeepsMessageAndInnerException) {
   auto inner = std::make_shared<EConvertError>(u"inner");
   const Exception outer(u"outer", inner);

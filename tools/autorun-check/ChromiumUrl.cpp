@@ -1,7 +1,5 @@
 #include "tools/autorun-check/ChromiumUrl.h"
 
-#include <array>
-
 namespace shell::check {
 
 namespace {
@@ -33,32 +31,11 @@ void AppendEscaped(unsigned char byte, std::string& out) {
 // Appends one UTF-16 character (a surrogate pair counts as one) as percent-encoded UTF-8; an
 // unpaired surrogate becomes U+FFFD, as the engine makes it.
 void AppendUtf8Escaped(TStringView text, size_t& i, std::string& out) {
-  char32_t c = text[i];
-  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-      text[i + 1] <= 0xDFFF) {
-    c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-    ++i;
-  } else if (c >= 0xD800 && c <= 0xDFFF) {
-    c = 0xFFFD;
-  }
-  std::array<unsigned char, 4> bytes{};
-  size_t n = 0;
-  if (c < 0x80) {
-    bytes[n++] = static_cast<unsigned char>(c);
-  } else if (c < 0x800) {
-    bytes[n++] = static_cast<unsigned char>(0xC0 | (c >> 6));
-    bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    bytes[n++] = static_cast<unsigned char>(0xE0 | (c >> 12));
-    bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-    bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  } else {
-    bytes[n++] = static_cast<unsigned char>(0xF0 | (c >> 18));
-    bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-    bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-    bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-  }
-  for (size_t k = 0; k < n; ++k) AppendEscaped(bytes[k], out);
+  const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+                    text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+  for (const char byte : Utf16ToUtf8(text.substr(i, pair ? 2 : 1)))
+    AppendEscaped(static_cast<unsigned char>(byte), out);
+  if (pair) ++i;
 }
 
 // Path characters that are percent-encoded, and those whose %XX form is undone.

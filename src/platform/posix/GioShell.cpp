@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -27,9 +28,9 @@ struct TGErrorFree {
 };
 using TGErrorPtr = std::unique_ptr<GError, TGErrorFree>;
 
+// Per character, so that the text keeps its length (g_ascii_strdown stops at a NUL).
 std::string AsciiLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::ranges::transform(text, text.begin(), g_ascii_tolower);
   return text;
 }
 
