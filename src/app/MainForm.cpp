@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/Application.h"
 #include "app/GradientToolBar.h"
@@ -116,25 +117,10 @@ void TMainForm::CreateChromium() {
   Chromium = new TChromium(this);
   Chromium->setObjectName("Chromium");
   static_cast<QVBoxLayout*>(layout())->addWidget(Chromium, 1);  // fills what the toolbar leaves
-  Chromium->OnBeforeMenu = [this](void* sender, ICefBrowser* browser, const TCefMenuInfo& menuInfo,
-                                  bool& Result) {
-    saveCommands_.ChromiumBeforeMenu(sender, browser, menuInfo, Result);
-  };
-  Chromium->OnBeforePopup =
-      [this](void* sender, ICefBrowser* parentBrowser, const TCefPopupFeatures& popupFeatures,
-             TCefWindowInfo& windowInfo, TString& url, ICefClient*& client, bool& Result) {
-        router_.ChromiumBeforePopup(sender, parentBrowser, popupFeatures, windowInfo, url, client,
-                                    Result);
-      };
-  Chromium->OnTitleChange = [this](void* sender, ICefBrowser* browser, const TString& title,
-                                   bool& Result) {
-    ChromiumTitleChange(sender, browser, title, Result);
-  };
-  Chromium->OnBeforeBrowse = [this](void* sender, ICefBrowser* browser, ICefFrame* frame,
-                                    const ICefRequest& request, TCefHandlerNavtype navType,
-                                    bool isRedirect, bool& Result) {
-    router_.ChromiumBeforeBrowse(sender, browser, frame, request, navType, isRedirect, Result);
-  };
+  Chromium->OnBeforeMenu = std::bind_front(&TSaveCommands::ChromiumBeforeMenu, &saveCommands_);
+  Chromium->OnBeforePopup = std::bind_front(&TLinkRouter::ChromiumBeforePopup, &router_);
+  Chromium->OnTitleChange = std::bind_front(&TMainForm::ChromiumTitleChange, this);
+  Chromium->OnBeforeBrowse = std::bind_front(&TLinkRouter::ChromiumBeforeBrowse, &router_);
   Chromium->Options().AcceleratedPaintingDisabled = false;
   Chromium->Options().AcceleratedFiltersDisabled = false;
   Chromium->Options().AcceleratedPluginsDisabled = false;

@@ -35,9 +35,6 @@ TLoadFailure ClassifyLoadFailure(const std::string& path, const std::string& dle
 // interface version (nothing stays loaded then; a later call tries again).
 const TEngineEntryPoints& LoadEngineModule();
 
-// The entry points while the module is loaded, else null.
-const TEngineEntryPoints* LoadedEngineModule();
-
 // Called with every view the component creates and destroys, so that CefShutdown can let go of
 // views that are still alive.
 class IEngineViewOwner {

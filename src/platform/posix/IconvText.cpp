@@ -12,22 +12,9 @@ namespace shell {
 
 namespace {
 
+// iconv knows every Windows code page as "CP" and its number, the double-byte ones included.
 std::string CharsetOf(int codePage) {
-  // iconv spells the double-byte Windows code pages by their own names.
-  switch (codePage) {
-    case 932:
-      return "CP932";
-    case 936:
-      return "CP936";
-    case 949:
-      return "CP949";
-    case 950:
-      return "CP950";
-    case 874:
-      return "CP874";
-    default:
-      return "CP" + std::to_string(codePage);
-  }
+  return "CP" + std::to_string(codePage);
 }
 
 // An iconv descriptor that closes itself.
