@@ -1,8 +1,5 @@
 // Program entry: the floating-point control word, the application object, the main window.
-#include <unistd.h>
-
 #include <QIcon>
-#include <climits>
 
 #include "app/Application.h"
 #include "app/ApplicationTitle.h"
@@ -14,16 +11,6 @@
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
 
-namespace {
-
-shell::TString ExecutablePath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return length > 0 ? shell::Utf8ToUtf16(std::string(buffer, length)) : shell::TString(u"autorun");
-}
-
-}  // namespace
-
 int main(int, char** argv) {
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -32,8 +19,11 @@ int main(int, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   shell::TPosixPlatform platform;
+  const shell::TString executable = platform.ExecutablePath();
   shell::TApplication application(
-      qtArgc, qtArgv, shell::ApplicationTitleFromPath(ExecutablePath(), platform.Text()));
+      qtArgc, qtArgv,
+      shell::ApplicationTitleFromPath(executable.empty() ? u"autorun" : executable,
+                                      platform.Text()));
   shell::InstallQtTranslations(application);
   QIcon icon;
   for (int size : {16, 32, 48}) icon.addFile(QString(":/icons/autorun-%1.png").arg(size));

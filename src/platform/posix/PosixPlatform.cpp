@@ -13,7 +13,7 @@ namespace shell {
 
 namespace {
 
-std::string ExecutablePath() {
+std::string NativeExecutablePath() {
   std::string buffer(256, '\0');
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -35,9 +35,13 @@ TEntryKind KindOf(const std::string& path) {
 
 TPosixPlatform::TPosixPlatform() : text_(UserAnsiCodePage()) {}
 
+TString TPosixPlatform::ExecutablePath() const {
+  return Utf8ToUtf16(NativeExecutablePath());
+}
+
 TString TPosixPlatform::AppDir() const {
-  const std::string executable = ExecutablePath();
-  return Utf8ToUtf16(executable.substr(0, executable.rfind('/') + 1));
+  const TString executable = ExecutablePath();
+  return executable.substr(0, executable.rfind(u'/') + 1);
 }
 
 std::string TPosixPlatform::RealNativePath(const std::string& path) const {

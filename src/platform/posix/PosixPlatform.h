@@ -13,6 +13,8 @@ class TPosixPlatform : public IPlatform {
   TPosixPlatform();
 
   TString AppDir() const override;
+  // The running executable (/proc/self/exe); empty when the system cannot tell.
+  TString ExecutablePath() const;
   TPathStyle PathStyle() const override { return TPathStyle::Posix; }
   const ITextConversion& Text() const override { return text_; }
 
