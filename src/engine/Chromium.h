@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/CefEvents.h"
+#include "events/CefEvents.h"
 #include "sysutils/SysUtils.h"
 
 namespace shell {

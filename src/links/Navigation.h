@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/CefEvents.h"
+#include "events/CefEvents.h"
 #include "platform/Platform.h"
 #include "platform/UserDialogs.h"
 

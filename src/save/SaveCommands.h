@@ -1,7 +1,7 @@
 // The context menu of local file links and the "Сохранить объект как..." command.
 #pragma once
 
-#include "engine/CefEvents.h"
+#include "events/CefEvents.h"
 #include "platform/Platform.h"
 #include "save/SaveInterfaces.h"
 #include "sysutils/SysUtils.h"

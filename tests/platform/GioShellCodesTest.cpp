@@ -1,4 +1,5 @@
 // How the operations are named and how system and GIO errors become the shell's failure codes.
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -14,7 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "engine/CefEvents.h"
+#include "events/CefEvents.h"
 #include "links/Launching.h"
 #include "links/LinkDecoding.h"
 #include "links/Navigation.h"

@@ -1,5 +1,6 @@
 #include "platform/posix/GioShell.h"
 
+#include <gio/gio.h>
 #include <sys/stat.h>
 
 #include <algorithm>

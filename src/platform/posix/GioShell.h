@@ -2,11 +2,13 @@
 // file's content type, for a URL's scheme, or for folders (inode/directory).
 #pragma once
 
-#include <gio/gio.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
+
+// GLib's error type, as GLib declares it: the header needs no GLib include, so that GLib stays
+// private to the platform layer.
+typedef struct _GError GError;
 
 namespace shell {
 
