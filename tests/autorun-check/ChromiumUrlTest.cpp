@@ -13,6 +13,10 @@ struct TResolution {
   const char16_t* Href;
   const char* Expected;
 };
+// Names the case by its address in test output.
+void PrintTo(const TResolution& c, std::ostream* os) {
+  *os << '"' << Utf16ToUtf8(c.Href) << '"';
+}
 
 class Resolution : public ::testing::TestWithParam<TResolution> {};
 
@@ -23,32 +27,36 @@ TEST_P(Resolution, AsTheEngineResolvesIt) {
 INSTANTIATE_TEST_SUITE_P(
     FilePages, Resolution,
     ::testing::Values(
-        TResolution{u"page2.html", "file:///d/Content/page2.html"},
-        TResolution{u"..\\Programs\\Setup.exe", "file:///d/Programs/Setup.exe"},
-        TResolution{u"../../../../x.txt", "file:///x.txt"},
-        TResolution{u"./a/./b/../c.html", "file:///d/Content/a/c.html"},
-        TResolution{u"a/%2e%2E/c.html", "file:///d/Content/c.html"},
-        TResolution{u"a/..", "file:///d/Content/"},
-        TResolution{u"a b.html", "file:///d/Content/a%20b.html"},
-        TResolution{u"Руководство.txt",
-                    "file:///d/Content/"
-                    "%D0%A0%D1%83%D0%BA%D0%BE%D0%B2%D0%BE%D0%B4%D1%81%D1%82%D0%B2%D0%BE.txt"},
-        TResolution{u"%41%7e%2f%zz.txt", "file:///d/Content/A~%2f%zz.txt"},
-        TResolution{u"  pa\tge\n2.html \r\n", "file:///d/Content/page2.html"},
-        TResolution{u"#", "file:///d/Content/index.html#"},
-        TResolution{u"", "file:///d/Content/index.html"},
-        TResolution{u"#Programs/Setup.exe", "file:///d/Content/index.html#Programs/Setup.exe"},
-        TResolution{u"x.html#a b", "file:///d/Content/x.html#a%20b"},
-        TResolution{u"?q=a b", "file:///d/Content/index.html?q=a%20b"},
-        TResolution{u"search.html?q=\"'#top", "file:///d/Content/search.html?q=%22%27#top"},
-        TResolution{u"/abs/X.HTML", "file:///abs/X.HTML"},
-        TResolution{u"\\abs\\x.html", "file:///abs/x.html"},
-        TResolution{u"//server/share/x.txt", "file://server/share/x.txt"},
-        TResolution{u"file:///C:/Tools/Setup.EXE", "file:///C:/Tools/Setup.EXE"},
-        TResolution{u"FILE:///home/u/a.txt", "file:///home/u/a.txt"},
-        TResolution{u"file://localhost/home/u/a.txt", "file:///home/u/a.txt"},
-        TResolution{u"HTTPS://example.com/a", "https://example.com/a"},
-        TResolution{u"mailto:a@example.com", "mailto:a@example.com"}));
+        TResolution{.Href = u"page2.html", .Expected = "file:///d/Content/page2.html"},
+        TResolution{.Href = u"..\\Programs\\Setup.exe", .Expected = "file:///d/Programs/Setup.exe"},
+        TResolution{.Href = u"../../../../x.txt", .Expected = "file:///x.txt"},
+        TResolution{.Href = u"./a/./b/../c.html", .Expected = "file:///d/Content/a/c.html"},
+        TResolution{.Href = u"a/%2e%2E/c.html", .Expected = "file:///d/Content/c.html"},
+        TResolution{.Href = u"a/..", .Expected = "file:///d/Content/"},
+        TResolution{.Href = u"a b.html", .Expected = "file:///d/Content/a%20b.html"},
+        TResolution{
+            .Href = u"Руководство.txt",
+            .Expected = "file:///d/Content/"
+                        "%D0%A0%D1%83%D0%BA%D0%BE%D0%B2%D0%BE%D0%B4%D1%81%D1%82%D0%B2%D0%BE.txt"},
+        TResolution{.Href = u"%41%7e%2f%zz.txt", .Expected = "file:///d/Content/A~%2f%zz.txt"},
+        TResolution{.Href = u"  pa\tge\n2.html \r\n", .Expected = "file:///d/Content/page2.html"},
+        TResolution{.Href = u"#", .Expected = "file:///d/Content/index.html#"},
+        TResolution{.Href = u"", .Expected = "file:///d/Content/index.html"},
+        TResolution{.Href = u"#Programs/Setup.exe",
+                    .Expected = "file:///d/Content/index.html#Programs/Setup.exe"},
+        TResolution{.Href = u"x.html#a b", .Expected = "file:///d/Content/x.html#a%20b"},
+        TResolution{.Href = u"?q=a b", .Expected = "file:///d/Content/index.html?q=a%20b"},
+        TResolution{.Href = u"search.html?q=\"'#top",
+                    .Expected = "file:///d/Content/search.html?q=%22%27#top"},
+        TResolution{.Href = u"/abs/X.HTML", .Expected = "file:///abs/X.HTML"},
+        TResolution{.Href = u"\\abs\\x.html", .Expected = "file:///abs/x.html"},
+        TResolution{.Href = u"//server/share/x.txt", .Expected = "file://server/share/x.txt"},
+        TResolution{.Href = u"file:///C:/Tools/Setup.EXE",
+                    .Expected = "file:///C:/Tools/Setup.EXE"},
+        TResolution{.Href = u"FILE:///home/u/a.txt", .Expected = "file:///home/u/a.txt"},
+        TResolution{.Href = u"file://localhost/home/u/a.txt", .Expected = "file:///home/u/a.txt"},
+        TResolution{.Href = u"HTTPS://example.com/a", .Expected = "https://example.com/a"},
+        TResolution{.Href = u"mailto:a@example.com", .Expected = "mailto:a@example.com"}));
 
 TEST(FileUrl, OfALocalPathEscapesWhatAUrlWouldReadOtherwise) {
   EXPECT_EQ(FileUrlOfPath("/d/My Disc #1/100%/Content/index.html"),

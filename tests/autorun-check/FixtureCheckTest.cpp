@@ -202,6 +202,9 @@ struct TMissingPiece {
   const char* Remove;
   const char* Kind;
 };
+void PrintTo(const TMissingPiece& c, std::ostream* os) {
+  *os << c.Remove;
+}
 
 class FixedPlaces : public ::testing::TestWithParam<TMissingPiece> {};
 
@@ -219,10 +222,11 @@ TEST_P(FixedPlaces, AMissingPieceIsAnErrorOfTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixture, FixedPlaces,
-    ::testing::Values(TMissingPiece{"AutoPlay/Programs/TeskLauncher.exe", "no-launcher"},
-                      TMissingPiece{"AutoPlay/CEF1Libs/libcef.so", "no-engine"},
-                      TMissingPiece{"AutoPlay/CEF1Libs/locales", "no-locales"},
-                      TMissingPiece{"Content/index.html", "no-start-page"}));
+    ::testing::Values(TMissingPiece{.Remove = "AutoPlay/Programs/TeskLauncher.exe",
+                                    .Kind = "no-launcher"},
+                      TMissingPiece{.Remove = "AutoPlay/CEF1Libs/libcef.so", .Kind = "no-engine"},
+                      TMissingPiece{.Remove = "AutoPlay/CEF1Libs/locales", .Kind = "no-locales"},
+                      TMissingPiece{.Remove = "Content/index.html", .Kind = "no-start-page"}));
 
 TEST(FixtureCheck, AMissingLauncherIsWhatEveryProgramLinkShows) {
   shell::testing::TTempFolder temp;

@@ -58,41 +58,45 @@ class PosixPathTest : public ::testing::Test {
 
 TEST_F(PosixPathTest, FindsEntriesThroughTheirLowerCasedPaths) {
   const TPathCase cases[] = {
-      {u"content/index.html", TKind::File, u"Content/Index.HTML"},
-      {u"content/page.htm", TKind::File, u"Content/Page.htm"},
-      {u"content", TKind::Folder, u"Content"},
-      {u"content/", TKind::Folder, u"Content/"},
-      {u"docs/my.docs", TKind::Folder, u"Docs/My.Docs"},
-      {u"tools/x.exe", TKind::Folder, u"Tools/x.exe"},
-      {u"tools/setup.exe", TKind::File, u"Tools/Setup.EXE"},
-      {u"папка/файл.txt", TKind::File, u"Папка/Файл.TXT"},
+      {.path = u"content/index.html", .kind = TKind::File, .real = u"Content/Index.HTML"},
+      {.path = u"content/page.htm", .kind = TKind::File, .real = u"Content/Page.htm"},
+      {.path = u"content", .kind = TKind::Folder, .real = u"Content"},
+      {.path = u"content/", .kind = TKind::Folder, .real = u"Content/"},
+      {.path = u"docs/my.docs", .kind = TKind::Folder, .real = u"Docs/My.Docs"},
+      {.path = u"tools/x.exe", .kind = TKind::Folder, .real = u"Tools/x.exe"},
+      {.path = u"tools/setup.exe", .kind = TKind::File, .real = u"Tools/Setup.EXE"},
+      {.path = u"папка/файл.txt", .kind = TKind::File, .real = u"Папка/Файл.TXT"},
       // An exact name wins over its case variants; among variants the byte order decides.
-      {u"exact/readme.txt", TKind::File, u"Exact/readme.txt"},
-      {u"twins/readme.txt", TKind::File, u"Twins/README.TXT"},
+      {.path = u"exact/readme.txt", .kind = TKind::File, .real = u"Exact/readme.txt"},
+      {.path = u"twins/readme.txt", .kind = TKind::File, .real = u"Twins/README.TXT"},
       // Along the way only a folder fits. Each component is decided once: the exact "a" is taken
       // and the lookup does not go back to try "A", as on a disc that cannot hold both.
-      {u"data/note.txt", TKind::File, u"DATA/Note.txt"},
-      {u"both/a/x.txt", TKind::Missing, nullptr},
-      {u"both/a", TKind::Folder, u"Both/a"},
+      {.path = u"data/note.txt", .kind = TKind::File, .real = u"DATA/Note.txt"},
+      {.path = u"both/a/x.txt", .kind = TKind::Missing, .real = nullptr},
+      {.path = u"both/a", .kind = TKind::Folder, .real = u"Both/a"},
       // Symbolic links are followed; a dangling one is neither a file nor a folder.
-      {u"link", TKind::Folder, u"Link"},
-      {u"link/my.docs", TKind::Folder, u"Link/My.Docs"},
-      {u"dangling", TKind::Missing, u"Dangling"},
+      {.path = u"link", .kind = TKind::Folder, .real = u"Link"},
+      {.path = u"link/my.docs", .kind = TKind::Folder, .real = u"Link/My.Docs"},
+      {.path = u"dangling", .kind = TKind::Missing, .real = u"Dangling"},
       // Doubled separators and "." go; ".." takes away the component before it, by the text alone.
-      {u"content//index.html", TKind::File, u"Content/Index.HTML"},
-      {u"./content/./index.html", TKind::File, u"Content/Index.HTML"},
-      {u"docs/../content/index.html", TKind::File, u"Content/Index.HTML"},
-      {u"docs/my.docs/../../tools/setup.exe", TKind::File, u"Tools/Setup.EXE"},
-      {u"missing/../content/index.html", TKind::File, u"Content/Index.HTML"},
-      {u"data/../content", TKind::Folder, u"Content"},
-      {u"link/../content/page.htm", TKind::File, u"Content/Page.htm"},
+      {.path = u"content//index.html", .kind = TKind::File, .real = u"Content/Index.HTML"},
+      {.path = u"./content/./index.html", .kind = TKind::File, .real = u"Content/Index.HTML"},
+      {.path = u"docs/../content/index.html", .kind = TKind::File, .real = u"Content/Index.HTML"},
+      {.path = u"docs/my.docs/../../tools/setup.exe",
+       .kind = TKind::File,
+       .real = u"Tools/Setup.EXE"},
+      {.path = u"missing/../content/index.html",
+       .kind = TKind::File,
+       .real = u"Content/Index.HTML"},
+      {.path = u"data/../content", .kind = TKind::Folder, .real = u"Content"},
+      {.path = u"link/../content/page.htm", .kind = TKind::File, .real = u"Content/Page.htm"},
       // A trailing separator asks for a folder.
-      {u"content/index.html/", TKind::Missing, nullptr},
-      {u"content/missing.html", TKind::Missing, nullptr},
-      {u"missing/index.html", TKind::Missing, nullptr},
-      {u"content/index.html/x", TKind::Missing, nullptr},
+      {.path = u"content/index.html/", .kind = TKind::Missing, .real = nullptr},
+      {.path = u"content/missing.html", .kind = TKind::Missing, .real = nullptr},
+      {.path = u"missing/index.html", .kind = TKind::Missing, .real = nullptr},
+      {.path = u"content/index.html/x", .kind = TKind::Missing, .real = nullptr},
       // A name on disk that is not UTF-8 is never taken for another name that decodes alike.
-      {u"odd/bad\uFFFD.txt", TKind::Missing, nullptr},
+      {.path = u"odd/bad\uFFFD.txt", .kind = TKind::Missing, .real = nullptr},
   };
   for (const TPathCase& c : cases) {
     const TString path = Root() + c.path;
@@ -116,18 +120,32 @@ TEST_F(PosixPathTest, StepsThroughTwinFoldersAreDecidedOnce) {
     return out;
   };
   struct TStepCase {
-    TString path;
+    TString path = {};
     TKind kind;
     const char16_t* real;
   };
   const TStepCase cases[] = {
-      {u"pair/" + repeat(u"a/../", 40) + u"target.txt", TKind::File, u"Pair/Target.txt"},
-      {u"pair/" + repeat(u"a/../", 40) + u"missing.txt", TKind::Missing, nullptr},
-      {u"pair/" + repeat(u"A/../", 40) + u"missing.txt", TKind::Missing, nullptr},
-      {u"pair/" + repeat(u"a/inner/../../", 40) + u"missing.txt", TKind::Missing, nullptr},
-      {u"pair/" + repeat(u"a/inner/../../", 40) + u"a/inner/", TKind::Folder, u"Pair/a/Inner/"},
-      {u"pair/" + repeat(u"a/", 40) + u"missing.txt", TKind::Missing, nullptr},
-      {u"pair/" + repeat(u"a/../", 40) + u"a/../../pair", TKind::Folder, u"Pair"},
+      {.path = u"pair/" + repeat(u"a/../", 40) + u"target.txt",
+       .kind = TKind::File,
+       .real = u"Pair/Target.txt"},
+      {.path = u"pair/" + repeat(u"a/../", 40) + u"missing.txt",
+       .kind = TKind::Missing,
+       .real = nullptr},
+      {.path = u"pair/" + repeat(u"A/../", 40) + u"missing.txt",
+       .kind = TKind::Missing,
+       .real = nullptr},
+      {.path = u"pair/" + repeat(u"a/inner/../../", 40) + u"missing.txt",
+       .kind = TKind::Missing,
+       .real = nullptr},
+      {.path = u"pair/" + repeat(u"a/inner/../../", 40) + u"a/inner/",
+       .kind = TKind::Folder,
+       .real = u"Pair/a/Inner/"},
+      {.path = u"pair/" + repeat(u"a/", 40) + u"missing.txt",
+       .kind = TKind::Missing,
+       .real = nullptr},
+      {.path = u"pair/" + repeat(u"a/../", 40) + u"a/../../pair",
+       .kind = TKind::Folder,
+       .real = u"Pair"},
   };
   for (const TStepCase& c : cases) {
     const TString path = Root() + c.path;
@@ -151,11 +169,11 @@ TEST_F(PosixPathTest, TakesRelativePathsAgainstTheCurrentFolder) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(tree.Path() + "/Docs");
   const TPathCase cases[] = {
-      {u"my.docs", TKind::Folder, u"My.Docs"},
-      {u"../content/index.html", TKind::File, u"../Content/Index.HTML"},
-      {u"./my.docs/", TKind::Folder, u"My.Docs/"},
-      {u"index.html", TKind::Missing, nullptr},
-      {u"", TKind::Missing, nullptr},
+      {.path = u"my.docs", .kind = TKind::Folder, .real = u"My.Docs"},
+      {.path = u"../content/index.html", .kind = TKind::File, .real = u"../Content/Index.HTML"},
+      {.path = u"./my.docs/", .kind = TKind::Folder, .real = u"My.Docs/"},
+      {.path = u"index.html", .kind = TKind::Missing, .real = nullptr},
+      {.path = u"", .kind = TKind::Missing, .real = nullptr},
   };
   for (const TPathCase& c : cases) Check(c, c.path, c.real ? c.real : c.path);
   std::filesystem::current_path(previous);

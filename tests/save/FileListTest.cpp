@@ -15,10 +15,13 @@ std::u16string Units(const TBuffer& buffer) {
 
 struct TFileListCase {
   const char* name;
-  std::vector<TString> before;  // names already in the buffer
-  std::vector<TString> names;
-  std::u16string expected;
+  std::vector<TString> before = {};  // names already in the buffer
+  std::vector<TString> names = {};
+  std::u16string expected = {};
 };
+void PrintTo(const TFileListCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MakeFileListTest : public ::testing::TestWithParam<TFileListCase> {};
 
@@ -33,13 +36,19 @@ TEST_P(MakeFileListTest, LaysOutNamesClosedByNulAndTheListByOneMore) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MakeFileListTest,
     ::testing::Values(
-        TFileListCase{"OneName", {}, {u"c:\\docs\\a.pdf"}, u"c:\\docs\\a.pdf\0\0"s},
-        TFileListCase{"TwoNames", {}, {u"a b", u"c"}, u"a b\0c\0\0"s},
-        TFileListCase{"EmptyList", {}, {}, u"\0"s}, TFileListCase{"EmptyName", {}, {u""}, u"\0\0"s},
         TFileListCase{
-            "NamesUnchanged", {}, {u"c:\\Папка\\\"x\" %20.txt"}, u"c:\\Папка\\\"x\" %20.txt\0\0"s},
-        TFileListCase{"AppendKeepsWhatWasThere", {u"a"}, {u"bc"}, u"a\0\0bc\0\0"s},
-        TFileListCase{"AppendEmptyList", {u"a"}, {}, u"a\0\0\0"s}),
+            .name = "OneName", .names = {u"c:\\docs\\a.pdf"}, .expected = u"c:\\docs\\a.pdf\0\0"s},
+        TFileListCase{.name = "TwoNames", .names = {u"a b", u"c"}, .expected = u"a b\0c\0\0"s},
+        TFileListCase{.name = "EmptyList", .expected = u"\0"s},
+        TFileListCase{.name = "EmptyName", .names = {u""}, .expected = u"\0\0"s},
+        TFileListCase{.name = "NamesUnchanged",
+                      .names = {u"c:\\Папка\\\"x\" %20.txt"},
+                      .expected = u"c:\\Папка\\\"x\" %20.txt\0\0"s},
+        TFileListCase{.name = "AppendKeepsWhatWasThere",
+                      .before = {u"a"},
+                      .names = {u"bc"},
+                      .expected = u"a\0\0bc\0\0"s},
+        TFileListCase{.name = "AppendEmptyList", .before = {u"a"}, .expected = u"a\0\0\0"s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TBufferTest, GrowKeepsContentAndZeroesNewUnits) {

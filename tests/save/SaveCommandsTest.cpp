@@ -82,10 +82,13 @@ class SaveCommandsTest : public ::testing::Test {
 
 struct TMenuCase {
   const char* name;
-  std::optional<std::u16string> link;  // nullopt: no link under the pointer
-  bool ownMenu;                        // the shell's menu opens and Result is true
-  TString path;                        // SelectedObjectPath afterwards
+  std::optional<std::u16string> link = {};  // nullopt: no link under the pointer
+  bool ownMenu;                             // the shell's menu opens and Result is true
+  TString path = {};                        // SelectedObjectPath afterwards
 };
+void PrintTo(const TMenuCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MenuDecisionTest : public SaveCommandsTest,
                          public ::testing::WithParamInterface<TMenuCase> {};
@@ -111,22 +114,41 @@ TEST_P(MenuDecisionTest, DecidesTheMenuAndSetsTheSelectedPath) {
 INSTANTIATE_TEST_SUITE_P(
     Links, MenuDecisionTest,
     ::testing::Values(
-        TMenuCase{"Background", std::nullopt, false, u""},
-        TMenuCase{"EmptyLinkText", u"", false, u""},
-        TMenuCase{"WebLink", u"http://example.com/a.pdf", false, u""},
-        TMenuCase{"MailLink", u"mailto:a@b.c", false, u""},
-        TMenuCase{"UpperCaseScheme", u"FILE:///C:/a.txt", false, u""},
-        TMenuCase{"FileLinkInsideAQuery", u"https://x.org/?u=file:///C:/a.txt", false, u""},
-        TMenuCase{"LocalFile", u"file:///C:/Docs/Annual%20Report.PDF", true,
-                  u"c:\\docs\\annual report.pdf"},
-        TMenuCase{"FragmentStays", u"file:///C:/Docs/Guide.pdf#page=3", true,
-                  u"c:\\docs\\guide.pdf#page=3"},
-        TMenuCase{"QueryStays", u"file:///C:/Docs/a.txt?x=1", true, u"c:\\docs\\a.txt?x=1"},
-        TMenuCase{"Folder", u"file:///C:/Docs/", true, u"c:\\docs\\"},
-        TMenuCase{"NothingAfterTheScheme", u"file:///", true, u""},
-        TMenuCase{"ServerShareStaysRelative", u"file://server/share/a.txt", true,
-                  u"server\\share\\a.txt"},
-        TMenuCase{"TextEndsAtTheFirstNul", u"file:///C:/a.txt\0http://x"s, true, u"c:\\a.txt"}),
+        TMenuCase{.name = "Background", .link = std::nullopt, .ownMenu = false, .path = u""},
+        TMenuCase{.name = "EmptyLinkText", .link = u"", .ownMenu = false, .path = u""},
+        TMenuCase{
+            .name = "WebLink", .link = u"http://example.com/a.pdf", .ownMenu = false, .path = u""},
+        TMenuCase{.name = "MailLink", .link = u"mailto:a@b.c", .ownMenu = false, .path = u""},
+        TMenuCase{
+            .name = "UpperCaseScheme", .link = u"FILE:///C:/a.txt", .ownMenu = false, .path = u""},
+        TMenuCase{.name = "FileLinkInsideAQuery",
+                  .link = u"https://x.org/?u=file:///C:/a.txt",
+                  .ownMenu = false,
+                  .path = u""},
+        TMenuCase{.name = "LocalFile",
+                  .link = u"file:///C:/Docs/Annual%20Report.PDF",
+                  .ownMenu = true,
+                  .path = u"c:\\docs\\annual report.pdf"},
+        TMenuCase{.name = "FragmentStays",
+                  .link = u"file:///C:/Docs/Guide.pdf#page=3",
+                  .ownMenu = true,
+                  .path = u"c:\\docs\\guide.pdf#page=3"},
+        TMenuCase{.name = "QueryStays",
+                  .link = u"file:///C:/Docs/a.txt?x=1",
+                  .ownMenu = true,
+                  .path = u"c:\\docs\\a.txt?x=1"},
+        TMenuCase{
+            .name = "Folder", .link = u"file:///C:/Docs/", .ownMenu = true, .path = u"c:\\docs\\"},
+        TMenuCase{
+            .name = "NothingAfterTheScheme", .link = u"file:///", .ownMenu = true, .path = u""},
+        TMenuCase{.name = "ServerShareStaysRelative",
+                  .link = u"file://server/share/a.txt",
+                  .ownMenu = true,
+                  .path = u"server\\share\\a.txt"},
+        TMenuCase{.name = "TextEndsAtTheFirstNul",
+                  .link = u"file:///C:/a.txt\0http://x"s,
+                  .ownMenu = true,
+                  .path = u"c:\\a.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveCommandsTest, LinkLengthIsNotUsed) {
@@ -180,9 +202,12 @@ TEST_F(SaveCommandsTest, FailedOrDeclinedCopyStillEmptiesThePath) {
 
 struct TNotFoundCase {
   const char* name;
-  std::u16string link;
-  TString path;
+  std::u16string link = {};
+  TString path = {};
 };
+void PrintTo(const TNotFoundCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SaveNotFoundTest : public SaveCommandsTest,
                          public ::testing::WithParamInterface<TNotFoundCase> {};
@@ -206,36 +231,40 @@ TEST_P(SaveNotFoundTest, ReportsTheFileAsNotFoundAndKeepsThePath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SaveNotFoundTest,
-    ::testing::Values(TNotFoundCase{"Fragment", u"file:///C:/Docs/Guide.pdf#page=3",
-                                    u"c:\\docs\\guide.pdf#page=3"},
-                      TNotFoundCase{"Folder", u"file:///C:/Docs/", u"c:\\docs\\"},
-                      TNotFoundCase{"FolderWithoutSlash", u"file:///C:/Docs", u"c:\\docs"},
-                      TNotFoundCase{"Vanished", u"file:///C:/Docs/gone.pdf",
-                                    u"c:\\docs\\gone.pdf"}),
+    ::testing::Values(
+        TNotFoundCase{.name = "Fragment",
+                      .link = u"file:///C:/Docs/Guide.pdf#page=3",
+                      .path = u"c:\\docs\\guide.pdf#page=3"},
+        TNotFoundCase{.name = "Folder", .link = u"file:///C:/Docs/", .path = u"c:\\docs\\"},
+        TNotFoundCase{
+            .name = "FolderWithoutSlash", .link = u"file:///C:/Docs", .path = u"c:\\docs"},
+        TNotFoundCase{.name = "Vanished",
+                      .link = u"file:///C:/Docs/gone.pdf",
+                      .path = u"c:\\docs\\gone.pdf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The save command reads a "+" of the link as a click on it does.
 TEST_F(SaveCommandsTest, PlusIsKeptOnlyWhenThatPathAloneExists) {
   struct TPlusCase {
     const char* name;
-    std::u16string link;
-    std::vector<TString> files;
-    TString path;
+    std::u16string link = {};
+    std::vector<TString> files = {};
+    TString path = {};
   };
   const TPlusCase cases[] = {
-      {"OnlyPlusExists",
-       u"file:///C:/Docs/C++%20Guide.pdf",
-       {u"c:\\docs\\c++ guide.pdf"},
-       u"c:\\docs\\c++ guide.pdf"},
-      {"OnlySpaceExists",
-       u"file:///C:/Docs/Read+Me.txt",
-       {u"c:\\docs\\read me.txt"},
-       u"c:\\docs\\read me.txt"},
-      {"BothExist",
-       u"file:///C:/Docs/Read+Me.txt",
-       {u"c:\\docs\\read me.txt", u"c:\\docs\\read+me.txt"},
-       u"c:\\docs\\read me.txt"},
-      {"NeitherExists", u"file:///C:/Docs/C++.pdf", {}, u"c:\\docs\\c  .pdf"},
+      {.name = "OnlyPlusExists",
+       .link = u"file:///C:/Docs/C++%20Guide.pdf",
+       .files = {u"c:\\docs\\c++ guide.pdf"},
+       .path = u"c:\\docs\\c++ guide.pdf"},
+      {.name = "OnlySpaceExists",
+       .link = u"file:///C:/Docs/Read+Me.txt",
+       .files = {u"c:\\docs\\read me.txt"},
+       .path = u"c:\\docs\\read me.txt"},
+      {.name = "BothExist",
+       .link = u"file:///C:/Docs/Read+Me.txt",
+       .files = {u"c:\\docs\\read me.txt", u"c:\\docs\\read+me.txt"},
+       .path = u"c:\\docs\\read me.txt"},
+      {.name = "NeitherExists", .link = u"file:///C:/Docs/C++.pdf", .path = u"c:\\docs\\c  .pdf"},
   };
   for (const TPlusCase& c : cases) {
     SCOPED_TRACE(c.name);
