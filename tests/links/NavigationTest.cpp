@@ -361,7 +361,6 @@ INSTANTIATE_TEST_SUITE_P(
             .files = {u"/opt/shell/programs/setup.exe"},
             .result = true,
             .log = {Start(kPosixLauncher, u"/opt/shell/Programs/Setup.exe")},
-            .error = std::nullopt,
             .realPaths = {{u"/opt/shell/programs/setup.exe", u"/opt/shell/Programs/Setup.exe"}}},
         // Content written for Windows: backslashes become the native separator.
         TRouteCase{.name = "FragmentWithBackslashes",

@@ -60,11 +60,11 @@ std::optional<char16_t> IconvUnit(int codePage, unsigned char byte) {
 // Windows's tables for the bytes that iconv leaves undefined; every other byte is iconv's.
 struct TSingleBytePage {
   int codePage;
-  std::map<unsigned char, char16_t> windowsOnly;
-  friend void PrintTo(const TSingleBytePage& page, std::ostream* os) {
-    *os << "cp" << page.codePage;
-  }
+  std::map<unsigned char, char16_t> windowsOnly = {};
 };
+void PrintTo(const TSingleBytePage& page, std::ostream* os) {
+  *os << "cp" << page.codePage;
+}
 
 std::map<unsigned char, char16_t> C1(std::initializer_list<unsigned char> bytes,
                                      std::map<unsigned char, char16_t> others = {}) {
@@ -107,41 +107,48 @@ TEST_P(SingleByteCodePageTest, EveryByteIsOneUnitAndBack) {
 INSTANTIATE_TEST_SUITE_P(
     WindowsTables, SingleByteCodePageTest,
     ::testing::Values(
-        TSingleBytePage{874,
-                        C1({0x81, 0x82, 0x83, 0x84, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8D,
-                            0x8E, 0x8F, 0x90, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F},
-                           {{0xDB, 0xF8C1},
-                            {0xDC, 0xF8C2},
-                            {0xDD, 0xF8C3},
-                            {0xDE, 0xF8C4},
-                            {0xFC, 0xF8C5},
-                            {0xFD, 0xF8C6},
-                            {0xFE, 0xF8C7},
-                            {0xFF, 0xF8C8}})},
-        TSingleBytePage{1250, C1({0x81, 0x83, 0x88, 0x90, 0x98})},
-        TSingleBytePage{1251, C1({0x98})},
-        TSingleBytePage{1252, C1({0x81, 0x8D, 0x8F, 0x90, 0x9D})},
-        TSingleBytePage{1253, C1({0x81, 0x88, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98, 0x9A, 0x9C,
-                                  0x9D, 0x9E, 0x9F},
-                                 {{0xAA, 0xF8F9}, {0xD2, 0xF8FA}, {0xFF, 0xF8FB}})},
-        TSingleBytePage{1254, C1({0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E})},
-        TSingleBytePage{1255,
-                        C1({0x81, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F},
-                           {{0xCA, 0x05BA},
-                            {0xD9, 0xF88D},
-                            {0xDA, 0xF88E},
-                            {0xDB, 0xF88F},
-                            {0xDC, 0xF890},
-                            {0xDD, 0xF891},
-                            {0xDE, 0xF892},
-                            {0xDF, 0xF893},
-                            {0xFB, 0xF894},
-                            {0xFC, 0xF895},
-                            {0xFF, 0xF896}})},
-        TSingleBytePage{1256, {}},
-        TSingleBytePage{1257, C1({0x81, 0x83, 0x88, 0x8A, 0x8C, 0x90, 0x98, 0x9A, 0x9C, 0x9F},
-                                 {{0xA1, 0xF8FC}, {0xA5, 0xF8FD}})},
-        TSingleBytePage{1258, C1({0x81, 0x8A, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9D, 0x9E})}),
+        TSingleBytePage{.codePage = 874,
+                        .windowsOnly = C1({0x81, 0x82, 0x83, 0x84, 0x86, 0x87, 0x88, 0x89,
+                                           0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98,
+                                           0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F},
+                                          {{0xDB, 0xF8C1},
+                                           {0xDC, 0xF8C2},
+                                           {0xDD, 0xF8C3},
+                                           {0xDE, 0xF8C4},
+                                           {0xFC, 0xF8C5},
+                                           {0xFD, 0xF8C6},
+                                           {0xFE, 0xF8C7},
+                                           {0xFF, 0xF8C8}})},
+        TSingleBytePage{.codePage = 1250, .windowsOnly = C1({0x81, 0x83, 0x88, 0x90, 0x98})},
+        TSingleBytePage{.codePage = 1251, .windowsOnly = C1({0x98})},
+        TSingleBytePage{.codePage = 1252, .windowsOnly = C1({0x81, 0x8D, 0x8F, 0x90, 0x9D})},
+        TSingleBytePage{.codePage = 1253,
+                        .windowsOnly = C1({0x81, 0x88, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x98,
+                                           0x9A, 0x9C, 0x9D, 0x9E, 0x9F},
+                                          {{0xAA, 0xF8F9}, {0xD2, 0xF8FA}, {0xFF, 0xF8FB}})},
+        TSingleBytePage{.codePage = 1254,
+                        .windowsOnly = C1({0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E})},
+        TSingleBytePage{.codePage = 1255,
+                        .windowsOnly = C1({0x81, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9C,
+                                           0x9D, 0x9E, 0x9F},
+                                          {{0xCA, 0x05BA},
+                                           {0xD9, 0xF88D},
+                                           {0xDA, 0xF88E},
+                                           {0xDB, 0xF88F},
+                                           {0xDC, 0xF890},
+                                           {0xDD, 0xF891},
+                                           {0xDE, 0xF892},
+                                           {0xDF, 0xF893},
+                                           {0xFB, 0xF894},
+                                           {0xFC, 0xF895},
+                                           {0xFF, 0xF896}})},
+        TSingleBytePage{.codePage = 1256},
+        TSingleBytePage{
+            .codePage = 1257,
+            .windowsOnly = C1({0x81, 0x83, 0x88, 0x8A, 0x8C, 0x90, 0x98, 0x9A, 0x9C, 0x9F},
+                              {{0xA1, 0xF8FC}, {0xA5, 0xF8FD}})},
+        TSingleBytePage{.codePage = 1258,
+                        .windowsOnly = C1({0x81, 0x8A, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9D, 0x9E})}),
     [](const ::testing::TestParamInfo<TSingleBytePage>& info) {
       return "cp" + std::to_string(info.param.codePage);
     });
