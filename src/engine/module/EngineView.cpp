@@ -60,13 +60,15 @@ void TEngineView::childEvent(QChildEvent* event) {
 }
 
 bool TEngineView::eventFilter(QObject* watched, QEvent* event) {
-  // Real input only: a page's scripts cannot make these events.
-  const bool press =
-      event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin ||
-      (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
+  // Real input only: a page's scripts cannot make these events. The second press of a double
+  // click reaches the widget as a double-click event in place of a press.
+  const QEvent::Type type = event->type();
+  const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                     type == QEvent::TouchBegin ||
+                     (type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
   if (press) handOff_.UserGesture(url());
   // The render widget sets its own policy when it is made and shown; it is set back each time.
-  if (event->type() == QEvent::Show || event->type() == QEvent::Polish) {
+  if (type == QEvent::Show || type == QEvent::Polish) {
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->focusPolicy() != Qt::ClickFocus) widget->setFocusPolicy(Qt::ClickFocus);
   }
