@@ -19,7 +19,7 @@ TCopyProgressWindow::TCopyProgressWindow(QWidget* parent) : QProgressDialog(pare
   setMinimumWidth(420);
   setMinimumDuration(kShowAfterMs);
   setRange(0, kBarSteps);
-  // The window stays for the whole copy: a stop asked for at the last step is not undone.
+  // The last step neither hides the window nor undoes a stop asked for then: Finish ends it.
   setAutoReset(false);
   setAutoClose(false);
 }

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/CopyTexts.h"
 #include "platform/posix/GioFileCopy.h"
 #include "platform/posix/TemporaryCopy.h"
 
@@ -26,6 +27,12 @@ TString SystemErrorText(int error) {
 
 TString Shown(const fs::path& path) {
   return Utf8ToUtf16(path.string());
+}
+
+// A path that cannot be looked at counts as no folder.
+bool IsFolder(const fs::path& path) {
+  std::error_code ignored;
+  return fs::is_directory(path, ignored);
 }
 
 // "name.ext" -> "name (n).ext"; a leading dot does not start an extension.
@@ -197,9 +204,7 @@ TResult TCopier::CopyFile(const TString& sourceShown, const fs::path& source,
   struct stat info {};
   if (TResult checked = CheckSource(sourceShown, source, info); !checked.Done()) return checked;
 
-  std::error_code ignored;
-  TTarget target{fs::is_directory(destination, ignored) ? destination / source.filename()
-                                                        : destination};
+  TTarget target{IsFolder(destination) ? destination / source.filename() : destination};
   if (TResult chosen = ChooseTarget(sourceShown, info, target); !chosen.Done()) return chosen;
 
   TTemporaryCopy temporary(target.path);
@@ -245,8 +250,7 @@ int PosixFileOperation(const TFileOperationRequest& request, ICopyUserInterface&
   // is a new file. Only the sources, paths built from links, are looked up regardless of case.
   const TString& destinationShown = targets.front();
   const fs::path destination = Utf16ToUtf8(destinationShown);
-  std::error_code ignored;
-  if (sources.size() > 1 && !fs::is_directory(destination, ignored)) {
+  if (sources.size() > 1 && !IsFolder(destination)) {
     ui.ShowError(Format(kFolderNotFoundText, {destinationShown}), kCopyErrorCaption);
     return ENOTDIR;
   }

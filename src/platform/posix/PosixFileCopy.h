@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-#include "platform/CopyTexts.h"
 #include "platform/CopyUserInterface.h"
 #include "platform/Platform.h"
 #include "sysutils/SysUtils.h"
