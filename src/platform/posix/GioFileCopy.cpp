@@ -10,8 +10,9 @@ namespace {
 constexpr int kErrnoLimit = 134;
 
 // Created exclusively, and not over an existing file: GIO's replacement of one goes through a
-// file of its own and an fsync, which would halve the speed.
-constexpr GFileCopyFlags kCopyFlags = G_FILE_COPY_NONE;
+// file of its own and an fsync, which would halve the speed. Made with the umask's permissions,
+// never the source's: the copier sets the final ones once the bytes are in.
+constexpr GFileCopyFlags kCopyFlags = G_FILE_COPY_TARGET_DEFAULT_PERMS;
 
 struct TProgressRelay {
   const TCopyProgress& progress;
