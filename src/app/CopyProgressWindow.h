@@ -1,16 +1,13 @@
-// The progress window of a long file copy, with a button that stops it. It appears only once a
-// copy has run for about half a second, so short copies show nothing.
+// The progress window of a long file copy, with a button that stops it. It appears once a copy
+// has run for half a second, or earlier when its progress shows that it will take longer than
+// that, so short copies show nothing.
 #pragma once
 
-#include <QDialog>
-#include <QElapsedTimer>
-
-class QLabel;
-class QProgressBar;
+#include <QProgressDialog>
 
 namespace shell {
 
-class TCopyProgressWindow : public QDialog {
+class TCopyProgressWindow : public QProgressDialog {
   Q_OBJECT
 
  public:
@@ -23,18 +20,11 @@ class TCopyProgressWindow : public QDialog {
   bool Progress(quint64 done, quint64 total);
   // The copy has ended: the window goes away.
   void Finish();
-  bool StopRequested() const { return stopRequested_; }
+  bool StopRequested() const { return wasCanceled(); }
 
  public slots:
-  // "Отмена", Esc and the title bar's close button ask to stop; the window stays until Finish.
+  // Esc asks to stop, as "Отмена" and the title bar's close button do; the window goes at once.
   void reject() override;
-
- private:
-  QLabel* label_;
-  QProgressBar* bar_;
-  QElapsedTimer sinceBegin_;
-  QElapsedTimer sinceRedraw_;
-  bool stopRequested_ = false;
 };
 
 }  // namespace shell

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/posix/PosixFileCopy.h"
+#include "platform/CopyUserInterface.h"
 
 class QMessageBox;
 

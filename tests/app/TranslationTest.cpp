@@ -15,6 +15,7 @@
 #include "app/QtCopyDialogs.h"
 #include "app/QtSaveDialog.h"
 #include "app/QtTranslations.h"
+#include "platform/CopyTexts.h"
 
 namespace shell {
 namespace {

@@ -23,3 +23,10 @@ def page(title: str | None, links: list[str], body: str = "", script: str = "") 
     return (f'<!DOCTYPE html><html><head><meta charset="utf-8">{head}</head>'
             f'<body style="margin:0; height:2000px">{"".join(blocks)}{body}'
             f'<script>{script}</script></body></html>')
+
+
+def after_paint(statement: str) -> str:
+    """A script that runs statement once the page has loaded and its first frames are painted: the
+    engine takes no click on a new page before it is on the screen."""
+    return ("window.addEventListener('load', function () { requestAnimationFrame(function () {"
+            f" requestAnimationFrame(function () {{ {statement} }}); }}); }});")

@@ -5,7 +5,7 @@ import unittest
 from pathlib import Path
 
 from harness import ShellTestCase, wait_for, window_pixels
-from pages import block_position, page
+from pages import after_paint, block_position, page
 
 # The start page shows its history length and fragment in its title: a navigation that should
 # not have happened shows in the caption.
@@ -59,17 +59,19 @@ class FragmentLinkTest(ShellTestCase):
         self.assertEqual(shell.name(), "start 1")
         self.assertEqual(shell.windows(), [shell.window])
 
-    @unittest.skip("unsteady: the click can come before the frame's link is there, and the"
-                   " page has no steady sign yet that its frame has loaded")
     def test_fragment_link_in_an_iframe_starts_the_program(self):
         frame = page("frame", ['href="#Programs/Setup.exe"'])
+        # The page's load waits for its frame: once it has loaded and painted, the frame's link is
+        # on the screen.
         shell = self.start_with(
             [], body='<iframe src="frame.html" style="position:absolute; left:0; top:0; '
                      'width:600px; height:300px; border:0"></iframe>',
+            script=after_paint("document.title = 'framed ' + history.length;"),
             extra_pages={"frame.html": frame})
+        shell.wait_for_name("framed 1")
         shell.click(*block_position(0))
         self.assertEqual(self.wait_for_launches(1), [[self.setup_path()]])
-        self.assertEqual(shell.name(), "start 1")
+        self.assertEqual(shell.name(), "framed 1")
 
 
 class CapitalDiscTest(ShellTestCase):

@@ -7,7 +7,7 @@ import time
 import unittest
 
 from harness import ShellTestCase, wait_for
-from pages import block_position, page
+from pages import after_paint, block_position, page
 
 BACK_BUTTON = (48, 20)  # the middle of the Back button, in window coordinates
 ERROR_TITLE = "Не удалось показать страницу"
@@ -50,8 +50,6 @@ class WebPagePopupAndSchemeTest(ShellTestCase):
         self.assertEqual(self.dist.recorded("open"), [])
         self.assertEqual(shell.windows(), [shell.window])
 
-    @unittest.skip("unsteady: in about half the runs the storm click's gesture is not seen and"
-                   " no address is handed over; kept until that is understood")
     def test_one_click_hands_over_one_address(self):
         server = self.serve({})
         storm = (f"for (var i = 0; i < 20; i++) window.open('{server.url}away' + i);"
@@ -60,12 +58,16 @@ class WebPagePopupAndSchemeTest(ShellTestCase):
                  " document.title = 'storm over'; } }, 50);")
         links = [f'onclick="{storm}"', f'onclick="window.open(\'{server.url}marker\')"']
         # The caption follows the engine's title at once, before the page has loaded: the page
-        # says when it is ready for the clicks.
-        ready = "window.addEventListener('load', function () { document.title = 'storm ready'; });"
+        # says when it is on the screen, ready for the clicks.
+        ready = after_paint("document.title = 'storm ready';")
         (self.tmp / "web" / "storm.html").write_text(page("storm", links, script=ready))
-        shell = self.start({"index.html": page("start", [f'href="{server.url}storm.html"'])})
-        shell.wait_for_name("start")
+        start = page("start", [f'href="{server.url}storm.html"'],
+                     script=after_paint("document.title = 'start ready';"))
+        shell = self.start({"index.html": start})
+        shell.wait_for_name("start ready")
         shell.click(*block_position(0))
+        # The storm's link is where the start page's was: to the window the next click can be the
+        # second click of a double click.
         shell.wait_for_name("storm ready")
         shell.click(*block_position(0))
         shell.wait_for_name("storm over")

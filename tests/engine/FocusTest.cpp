@@ -32,5 +32,37 @@ TEST_F(FocusTest, ViewAndRenderWidgetTakeFocusOnlyByClick) {
   EXPECT_TRUE(host->keys.empty());
 }
 
+// The engine focuses the page that it reloads after the page's renderer died; the window keeps
+// the keys all the same, and the page gets them once the user clicks into it.
+TEST_F(FocusTest, APageReloadedAfterItsRendererDiedTakesNoFocus) {
+  WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {{"div", ""}}, kKeyProbe));
+  host->setFocusPolicy(Qt::StrongFocus);
+  host->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+  host->setFocus();
+  Open(QStringLiteral("index.html"), QStringLiteral("Index"));
+  const auto painted = [&] {
+    return std::count(titles.begin(), titles.end(), QStringLiteral("Index:ready"));
+  };
+  chromium->Navigate(u"chrome://kill");
+  ASSERT_TRUE(WaitUntil([&] { return painted() == 2; })) << "the page did not come back";
+  // Whatever the engine asked for has been delivered once the focus stays with the window for a
+  // few turns of the event loop.
+  int steadyTurns = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    steadyTurns = host->focusWidget() == host.get() ? steadyTurns + 1 : 0;
+    return steadyTurns == 20;
+  })) << "the focus is in "
+      << (host->focusWidget() ? host->focusWidget()->metaObject()->className() : "nothing");
+  QTest::keyClick(host->windowHandle(), Qt::Key_Escape);
+  EXPECT_EQ(host->keys, std::vector<int>{Qt::Key_Escape});
+
+  Click(0);
+  ASSERT_TRUE(WaitUntil([&] { return host->focusWidget() == RenderWidget(); }));
+  QTest::keyClick(host->windowHandle(), Qt::Key_A);
+  ASSERT_TRUE(WaitForTitle(QStringLiteral("key a")));
+  EXPECT_EQ(host->keys, std::vector<int>{Qt::Key_Escape});
+}
+
 }  // namespace
 }  // namespace shell::testing

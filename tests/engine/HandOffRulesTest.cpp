@@ -132,10 +132,6 @@ class HandOffRulesTest : public EngineTest,
 
 TEST_P(HandOffRulesTest, PopupsAndExternalAddresses) {
   const auto& [c, remote] = GetParam();
-  if (remote && std::string(c.name) == "MailtoLink") {
-    GTEST_SKIP() << "unsteady: now and then the click's gesture is not seen and the link is "
-                    "dropped; kept until that is understood";
-  }
   const QString base = server.Url({});
   QString clicked = c.clicked;
   // The page's own attempts start once it has loaded, as a page's later timers do.

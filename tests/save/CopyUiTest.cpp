@@ -5,15 +5,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "app/CopyProgressWindow.h"
 #include "app/QtCopyDialogs.h"
+#include "platform/CopyTexts.h"
+#include "platform/posix/PosixFileCopy.h"
 
 namespace shell {
 namespace {
@@ -116,6 +121,32 @@ TEST_F(CopyUiTest, ProgressWindowStopsOnItsButtonAndOnEscape) {
     window.Finish();
     EXPECT_FALSE(window.isVisible());
   }
+}
+
+// A copy that goes on long enough brings the window up with its texts, and the title bar's close
+// button stops the copy as "Отмена" does.
+TEST_F(CopyUiTest, LongCopyShowsTheWindowAndItsCloseButtonStopsIt) {
+  constexpr quint64 kTotal = 1u << 30;
+  TCopyProgressWindow window;
+  window.Begin(QStringLiteral("/src/Годовой отчёт.pdf"), QStringLiteral("/dst/копия.pdf"), kTotal);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  quint64 done = 0;
+  while (!window.isVisible() && std::chrono::steady_clock::now() < deadline) {
+    done += 1u << 10;
+    ASSERT_TRUE(window.Progress(done, kTotal));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a slow copy
+  }
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Копирование"));
+  QStringList labels;
+  for (const QLabel* label : window.findChildren<QLabel*>()) labels << label->text();
+  EXPECT_EQ(labels, QStringList{QStringLiteral("Копирование файла «Годовой отчёт.pdf»\nв «/dst»")});
+
+  window.close();
+  EXPECT_FALSE(window.Progress(done + 1, kTotal));
+  EXPECT_TRUE(window.StopRequested());
+  window.Finish();
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(CopyUiTest, DeclinedReplacementThroughTheQtQuestionKeepsTheFile) {

@@ -32,15 +32,22 @@ QUrl Document(const QUrl& page) {
 }  // namespace
 
 void TDesktopHandOff::UserGesture(const QUrl& pageUrl, TClock::time_point now) {
-  gesture_ = TGesture{Document(pageUrl), now};
+  // Presses on another document, or too old, serve nothing any more.
+  const QUrl document = Document(pageUrl);
+  std::erase_if(gestures_, [&](const TGesture& gesture) {
+    return gesture.page != document || now - gesture.time > kGestureLifetime;
+  });
+  gestures_.push_back(TGesture{document, now});
 }
 
 bool TDesktopHandOff::ConsumeGesture(const QUrl& pageUrl, TClock::time_point now) {
-  if (!gesture_) return false;
-  const bool fresh =
-      gesture_->page == Document(pageUrl) && now - gesture_->time <= kGestureLifetime;
-  gesture_.reset();
-  return fresh;
+  const QUrl document = Document(pageUrl);
+  while (!gestures_.empty()) {
+    const TGesture oldest = gestures_.front();
+    gestures_.pop_front();
+    if (oldest.page == document && now - oldest.time <= kGestureLifetime) return true;
+  }
+  return false;
 }
 
 bool TDesktopHandOff::AllowPopup(const QUrl& pageUrl, const QUrl& target, bool userInitiated,

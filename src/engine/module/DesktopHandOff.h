@@ -6,7 +6,7 @@
 
 #include <QUrl>
 #include <chrono>
-#include <optional>
+#include <deque>
 
 namespace shell::engine {
 
@@ -27,8 +27,9 @@ class TDesktopHandOff {
   static constexpr std::chrono::milliseconds kGestureLifetime{5000};
 
   // A press of a mouse button or a key by the user in the view showing pageUrl (key repeats do not
-  // count). A press replaces an unused earlier one: gestures do not add up, and a gesture serves
-  // only the document it was made on.
+  // count). Each press serves one hand-over of the document it was made on, within the lifetime;
+  // quick presses serve one each, in order, since the engine may ask about the first one's request
+  // only after the second press.
   void UserGesture(const QUrl& pageUrl, TClock::time_point now = TClock::now());
 
   // Whether a new-window request of the page at pageUrl for target reaches the component.
@@ -48,7 +49,7 @@ class TDesktopHandOff {
     QUrl page;
     TClock::time_point time;
   };
-  std::optional<TGesture> gesture_;
+  std::deque<TGesture> gestures_;  // unused presses, oldest first
 };
 
 }  // namespace shell::engine

@@ -133,7 +133,9 @@ bool TEnginePage::MayBeMadeFromAddress(const QString& title) const {
   // is a part of the address. A real title that happens to be one is merely confirmed later.
   if (title.isEmpty()) return true;
   for (const QUrl& address : {url(), requestedUrl()}) {
-    if (address.toString(QUrl::FullyDecoded).contains(title) ||
+    // (A whole address cannot be decoded fully; its path can.)
+    if (address.toString(QUrl::PrettyDecoded).contains(title) ||
+        address.path(QUrl::FullyDecoded).contains(title) ||
         address.toString(QUrl::FullyEncoded).contains(title))
       return true;
   }

@@ -1,7 +1,9 @@
 #include "engine/module/EngineView.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -43,6 +45,8 @@ QUrl AddressUrl(const QString& address) {
 TEngineView::TEngineView(TViewEvents& events, TDesktopHandOff& handOff, QWidget* parent)
     : QWebEngineView(parent), events_(events), handOff_(handOff) {
   ClaimClickFocus(this);
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
 }
 
 void TEngineView::ClaimClickFocus(QWidget* widget) {
@@ -50,6 +54,35 @@ void TEngineView::ClaimClickFocus(QWidget* widget) {
   widget->setFocusPolicy(Qt::ClickFocus);
   widget->removeEventFilter(this);
   widget->installEventFilter(this);
+}
+
+bool TEngineView::Holds(const QWidget* widget) const {
+  return widget && (widget == this || isAncestorOf(widget));
+}
+
+void TEngineView::KeepFocusOutUnlessClicked(Qt::FocusReason reason) {
+  // Focus comes into the page by itself too: the window hands it on along its focus chain on
+  // activation (a new render widget may take that turn before its policy is set back), and the
+  // engine focuses the page it reloads after its renderer died. Only a click puts it there; once
+  // it is there, the engine may move it on to the render widget of the next page.
+  if (reason == Qt::MouseFocusReason) {
+    clickedInto_ = true;
+    return;
+  }
+  if (clickedInto_) return;
+  // Moved once this event has been delivered, unless a click has come in between.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!clickedInto_ && Holds(QApplication::focusWidget()) && window() != this)
+          window()->setFocus(Qt::OtherFocusReason);
+      },
+      Qt::QueuedConnection);
+}
+
+void TEngineView::OnFocusChanged(QWidget* now) {
+  // The focus left the page for another widget of the shell: a click is needed again.
+  if (now && !Holds(now)) clickedInto_ = false;
 }
 
 void TEngineView::childEvent(QChildEvent* event) {
@@ -60,13 +93,20 @@ void TEngineView::childEvent(QChildEvent* event) {
 }
 
 bool TEngineView::eventFilter(QObject* watched, QEvent* event) {
-  // Real input only: a page's scripts cannot make these events.
-  const bool press =
-      event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin ||
-      (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
+  // Real input only: a page's scripts cannot make these events. The second press of a double
+  // click reaches the widget as a double-click event in place of a press.
+  const QEvent::Type type = event->type();
+  const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                     type == QEvent::TouchBegin ||
+                     (type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
   if (press) handOff_.UserGesture(url());
+  // A click into the page gives it the focus; it may already have it, and then no focus event
+  // says so.
+  if (press && type != QEvent::KeyPress) clickedInto_ = true;
+  if (type == QEvent::FocusIn)
+    KeepFocusOutUnlessClicked(static_cast<QFocusEvent*>(event)->reason());
   // The render widget sets its own policy when it is made and shown; it is set back each time.
-  if (event->type() == QEvent::Show || event->type() == QEvent::Polish) {
+  if (type == QEvent::Show || type == QEvent::Polish) {
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->focusPolicy() != Qt::ClickFocus) widget->setFocusPolicy(Qt::ClickFocus);
   }

@@ -13,8 +13,9 @@ namespace shell::engine {
 class TEnginePage;
 class TRendererRecovery;
 
-// Asks the component before the engine's own context menu opens, and notes the user's presses of
-// mouse buttons and keys in the page for the hand-off rules.
+// Asks the component before the engine's own context menu opens, notes the user's presses of
+// mouse buttons and keys in the page for the hand-off rules, and keeps the keyboard focus out of
+// the page until the user clicks into it.
 class TEngineView : public QWebEngineView {
   Q_OBJECT
  public:
@@ -28,8 +29,13 @@ class TEngineView : public QWebEngineView {
 
  private:
   void ClaimClickFocus(QWidget* widget);
+  bool Holds(const QWidget* widget) const;
+  void KeepFocusOutUnlessClicked(Qt::FocusReason reason);
+  void OnFocusChanged(QWidget* now);
+
   TViewEvents& events_;
   TDesktopHandOff& handOff_;
+  bool clickedInto_ = false;  // the user's click put the keyboard focus into the page
 };
 
 class TModuleView : public QWidget {
