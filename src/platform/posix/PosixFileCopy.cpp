@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,10 +19,6 @@ namespace shell {
 namespace {
 
 namespace fs = std::filesystem;
-
-TString SystemErrorText(int error) {
-  return Utf8ToUtf16(std::strerror(error));
-}
 
 TString Shown(const fs::path& path) {
   return Utf8ToUtf16(path.string());
@@ -127,7 +122,7 @@ TResult TCopier::CheckSource(const TString& sourceShown, const fs::path& source,
   const int error = (fd < 0 || ::fstat(fd, &info) != 0) ? errno : 0;
   if (fd >= 0) ::close(fd);
   if (error != 0)
-    return Fail(error, Format(kSourceNotOpenedText, {sourceShown, SystemErrorText(error)}));
+    return Fail(error, Format(kSourceNotOpenedText, {sourceShown, SysErrorMessage(error)}));
   if (S_ISDIR(info.st_mode)) return Fail(EISDIR, Format(kSourceIsFolderText, {sourceShown}));
   if (!S_ISREG(info.st_mode)) return Fail(EINVAL, Format(kSourceNotRegularText, {sourceShown}));
   return {};
@@ -173,7 +168,7 @@ TResult TCopier::CopyInto(const TString& sourceShown, const fs::path& source,
       ::chmod(temporary.Path().c_str(), info.st_mode & 0777 & ~umask_) != 0)
     copied = {TByteCopyOutcome::Failed, errno};
   if (copied.outcome == TByteCopyOutcome::Done) return {};
-  const TString reason = SystemErrorText(copied.error);
+  const TString reason = SysErrorMessage(copied.error);
   if (!temporary.Exists())
     return Fail(copied.error, Format(kNotCreatedText, {Shown(temporary.Folder()), reason}));
   return Fail(copied.error, Format(kNotCopiedText, {sourceShown, targetShown, reason}));
@@ -193,7 +188,7 @@ TResult TCopier::PutInPlace(TTemporaryCopy& temporary, TTarget& target) {
   if (renamed != 0) renamed = ::rename(from, to);
   if (renamed != 0) {
     const int error = errno;
-    return Fail(error, Format(kNotSavedText, {Shown(target.path), SystemErrorText(error)}));
+    return Fail(error, Format(kNotSavedText, {Shown(target.path), SysErrorMessage(error)}));
   }
   temporary.Committed();
   return {};
@@ -214,7 +209,7 @@ TResult TCopier::CopyFile(const TString& sourceShown, const fs::path& source,
 
   if (move && ::unlink(source.c_str()) != 0) {
     const int error = errno;
-    return Fail(error, Format(kNotRemovedText, {sourceShown, SystemErrorText(error)}));
+    return Fail(error, Format(kNotRemovedText, {sourceShown, SysErrorMessage(error)}));
   }
   return {};
 }
