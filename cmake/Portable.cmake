@@ -32,6 +32,16 @@ set(SHELL_QT_TRANSLATIONS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_TRANSLATIONS@")
 install(CODE "include(\"${_shell_portable_config}\")")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/PortableInstall.cmake)
 
+# zisofs stores the run time compressed (zlib, 32 KiB blocks) and Linux's ISO 9660 driver inflates
+# it as it reads: about half the bytes come from the disc. Other systems see the compressed bytes,
+# so the author's Content and the top of the folder stay as they are.
+option(SHELL_DISC_ZISOFS "Store the run time zisofs-compressed on the disc image" OFF)
+set(_shell_disc_filters)
+if(SHELL_DISC_ZISOFS)
+  set(_shell_disc_filters -zisofs level=9:block_size=32k
+      -set_filter_r --zisofs "/${SHELL_RUNTIME_DIR}" /AutoPlay/CEF1Libs --)
+endif()
+
 # The disc image of the installed folder: ISO 9660 with Rock Ridge (permissions, case, long
 # names) and Joliet.
 add_custom_target(disc_image
@@ -40,6 +50,6 @@ add_custom_target(disc_image
   COMMAND ${SHELL_XORRISO} -abort_on FAILURE -report_about WARNING
           -outdev "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
           -volid "${SHELL_DISC_LABEL}" -joliet on -rockridge on
-          -map "${CMAKE_INSTALL_PREFIX}" /
+          -map "${CMAKE_INSTALL_PREFIX}" / ${_shell_disc_filters}
   COMMENT "Writing out/autorun-disc.iso (volume ${SHELL_DISC_LABEL})"
   VERBATIM)
