@@ -17,9 +17,10 @@ TOOLBAR_HEIGHT = 41
 PATIENCE = 60.0  # seconds: an upper bound for waiting, never an expectation
 
 RECORDER = """#!/bin/sh
-# Writes the arguments it received, one a line, to a new file of the record folder.
-out="{record}/{kind}.$$.$(date +%s%N)"
-printf '%s\\n' "$@" > "$out.tmp" && mv "$out.tmp" "$out"
+# Writes the arguments it received, one a line, to a new file of the record folder. The file is
+# written under a hidden name first, so that a reader never sees it half written.
+name="{kind}.$$.$(date +%s%N)"
+printf '%s\\n' "$@" > "{record}/.$name" && mv "{record}/.$name" "{record}/$name"
 """
 
 
@@ -108,7 +109,7 @@ class Distribution:
 
     def recorded(self, kind: str) -> list[list[str]]:
         files = sorted(self.records.glob(f"{kind}.*"), key=lambda p: p.stat().st_mtime_ns)
-        return [p.read_text().splitlines() for p in files if not p.name.endswith(".tmp")]
+        return [p.read_text().splitlines() for p in files]
 
 
 class Shell:

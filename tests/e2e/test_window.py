@@ -70,11 +70,13 @@ class StartTest(ShellTestCase):
             return window_pixels(shell.window, "1x635+500+0")
 
         green = (0, 255, 0)
-        # Until the view has painted, what the screen showed before is still there.
-        wait_for(lambda: set(rows()[41:634]) == {green}, "the page below the toolbar")
-        column = rows()
-        self.assertNotIn(green, column[:41])
-        self.assertEqual(set(column[41:634]), {green})
+
+        def page_fills_the_rest(column):
+            return green not in column[:41] and set(column[41:634]) == {green}
+
+        # Until the view has painted, what the screen showed before is still there. Both halves
+        # are judged on the same picture of the window.
+        wait_for(lambda: page_fills_the_rest(rows()), "the page below the toolbar, and only there")
 
     def test_no_start_page_shows_no_message(self):
         shell = self.start({"other.html": page("other", [])})
