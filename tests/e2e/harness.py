@@ -166,6 +166,21 @@ class Shell:
         run("xdotool", "mousemove", "--window", self.window, str(x), str(y + TOOLBAR_HEIGHT),
             "click", str(button))
 
+    def click_until(self, x: int, y: int, predicate, what):
+        """Clicks at a point of the page until predicate holds, for a page that gives no sign of
+        having painted (the shell's own pages): the engine takes no input before a page has
+        painted. The pause grows, so that a slow answer to a click is not met by a second one."""
+        pause = 1.0
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            self.click(x, y)
+            try:
+                return wait_for(predicate, what, timeout=pause)
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
+            pause *= 2
+
     def click_window(self, x: int, y: int, button: int = 1):
         run("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", str(button))
 

@@ -151,8 +151,8 @@ class RendererDeathTest(ShellTestCase):
         wait_for(lambda: shell.name().startswith("second "), "the second page")
         self.kill_and_wait_for_return(shell, "second")
         self.kill_and_wait_for_error_page(shell)
-        shell.click(*ERROR_PAGE_LINK)
-        wait_for(lambda: shell.name().startswith("start "), "the start page from the error page")
+        shell.click_until(*ERROR_PAGE_LINK, lambda: shell.name().startswith("start "),
+                          "the start page from the error page")
         shell.click_window(*BACK_BUTTON)
         shell.wait_for_name(ERROR_TITLE)
         shell.click_window(*BACK_BUTTON)

@@ -183,8 +183,9 @@ class EngineTest : public ::testing::Test {
     }
     return true;
   }
+  bool TitleIs(const QString& title) const { return !titles.empty() && titles.back() == title; }
   bool WaitForTitle(const QString& title) {
-    return WaitUntil([&] { return !titles.empty() && titles.back() == title; });
+    return WaitUntil([&] { return TitleIs(title); });
   }
   // Navigates to a page of the folder and waits until it has painted.
   void Open(const QString& name, const QString& title) {
@@ -211,6 +212,18 @@ class EngineTest : public ::testing::Test {
     QWidget* target = RenderWidget();
     ASSERT_NE(target, nullptr);
     QTest::mouseClick(target, button, Qt::NoModifier, BlockPoint(block));
+  }
+
+  // Clicks at point until done holds, for a page that gives no sign of having painted (the
+  // module's own pages): the engine takes no input on a page before it has painted. The pause
+  // grows, so that a slow answer to a click that was taken is not met by a second one.
+  bool ClickUntil(QPoint point, const std::function<bool()>& done) {
+    for (int pause = 250; pause <= kWait; pause *= 2) {
+      if (QWidget* target = RenderWidget())
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
+      if (WaitUntil(done, pause)) return true;
+    }
+    return false;
   }
 
   static QMenu* OpenMenu() {

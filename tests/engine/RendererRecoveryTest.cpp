@@ -51,7 +51,10 @@ TEST_F(RendererRecoveryTest, ThePageIsReloadedThenTheErrorPageLeadsToTheStartPag
   }));
   EXPECT_TRUE(chromium->Browser()->CanGoBack());
 
-  QTest::mouseClick(RenderWidget(), Qt::LeftButton, Qt::NoModifier, kErrorPageLink);
+  const std::size_t asked = BrowsesTo(FileUrl(QStringLiteral("start.html"))).size();
+  ASSERT_TRUE(ClickUntil(kErrorPageLink, [&] {
+    return BrowsesTo(FileUrl(QStringLiteral("start.html"))).size() > asked;
+  }));
   ASSERT_TRUE(WaitForTitle(QStringLiteral("Start:ready")));
   EXPECT_EQ(ViewUrl(), FileUrl(QStringLiteral("start.html")));
   EXPECT_EQ(BrowsesTo(FileUrl(QStringLiteral("start.html"))).size(), 3u);
@@ -87,7 +90,10 @@ TEST_F(RendererRecoveryTest, TheErrorPageIsReloadedToo) {
   const long shown = Count(kErrorTitle);
   chromium->Navigate(u"chrome://kill");
   ASSERT_TRUE(WaitUntil([&] { return Count(kErrorTitle) > shown; }));
-  QTest::mouseClick(RenderWidget(), Qt::LeftButton, Qt::NoModifier, kErrorPageLink);
+  const std::size_t asked = BrowsesTo(FileUrl(QStringLiteral("start.html"))).size();
+  ASSERT_TRUE(ClickUntil(kErrorPageLink, [&] {
+    return BrowsesTo(FileUrl(QStringLiteral("start.html"))).size() > asked;
+  }));
   ASSERT_TRUE(WaitForTitle(QStringLiteral("Start:ready")));
 }
 

@@ -18,6 +18,13 @@
   // that sends its frame elsewhere supersedes its own link's fragment, as it does a link's
   // cross-document navigation.
   var leaving = null;
+  // The user's next press is a new task whatever the timer below has done yet: the engine runs
+  // input ahead of timers.
+  ['pointerdown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function (event) {
+      if (event.isTrusted) leaving = null;
+    }, true);
+  });
 
   navigation.addEventListener('navigate', function (event) {
     // A page may dispatch navigate events of its own making (even with a real destination taken
