@@ -25,3 +25,33 @@ function(shell_layer_headers target visibility)
   endforeach()
   target_include_directories(${target} ${visibility} "${root}")
 endfunction()
+
+# Every layer's target first checks the includes of its sources against the rules of
+# LayerIncludeRules.cmake, so that a header the layer must not use fails the build with a message
+# that names the file, the header and the layers that may include it. Called once, after every
+# layer's target exists.
+include("${CMAKE_CURRENT_LIST_DIR}/LayerIncludeRules.cmake")
+function(shell_check_layer_includes)
+  set(script "${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake")
+  set(rules "${PROJECT_SOURCE_DIR}/cmake/LayerIncludeRules.cmake")
+  foreach(row IN LISTS SHELL_LAYER_RULES)
+    separate_arguments(fields UNIX_COMMAND "${row}")
+    list(GET fields 0 folder)
+    list(GET fields 1 target)
+    if(NOT TARGET ${target})
+      continue()  # a layer this build leaves out
+    endif()
+    list(TRANSFORM SHELL_LAYER_SOURCE_PATTERNS PREPEND "${PROJECT_SOURCE_DIR}/src/${folder}/"
+         OUTPUT_VARIABLE patterns)
+    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+    set(stamp "${PROJECT_BINARY_DIR}/layer-includes/${target}.checked")
+    add_custom_command(
+      OUTPUT "${stamp}"
+      COMMAND "${CMAKE_COMMAND}" "-DLAYER=${folder}" "-DSTAMP=${stamp}" -P "${script}"
+      DEPENDS ${sources} "${script}" "${rules}"
+      COMMENT "Checking the includes of src/${folder}"
+      VERBATIM)
+    add_custom_target(${target}_includes DEPENDS "${stamp}")
+    add_dependencies(${target} ${target}_includes)
+  endforeach()
+endfunction()

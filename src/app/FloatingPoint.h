@@ -1,13 +1,11 @@
-// The x87 control word of the process: every floating-point exception masked, 64-bit precision,
-// rounding to nearest. The SSE control register is left alone.
+// The x87 control word that the shell runs with: every floating-point exception masked, 64-bit
+// precision, rounding to nearest. The platform layer sets and reads it.
 #pragma once
+
+#include "platform/FloatingPoint.h"
 
 namespace shell {
 
 constexpr unsigned kShellFpuControlWord = 0x133F;
-
-void SetFpuControlWord(unsigned word);
-// The current x87 control word; 0 where the processor has no x87 unit.
-unsigned FpuControlWord();
 
 }  // namespace shell

@@ -1,10 +1,9 @@
 #include "app/MainForm.h"
 
-#include <unistd.h>
-
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <functional>
 
 #include "app/Application.h"
@@ -205,7 +204,8 @@ void TMainForm::EndProcess() {
   Chromium = nullptr;
   FinalizeSelectedObjectPath();
   CefShutdown();
-  _exit(0);
+  // At once: no static destructor and no exit handler runs after the engine has gone.
+  std::_Exit(0);
 }
 
 TWindowHandle TMainForm::OwnerWindow() const {

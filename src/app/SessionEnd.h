@@ -6,6 +6,8 @@
 #include <QObject>
 #include <functional>
 
+#include "platform/posix/EndSignals.h"
+
 class QSocketNotifier;
 
 namespace shell {
@@ -18,6 +20,7 @@ class TSessionEnd : public QObject {
 
  private:
   std::function<void()> endProcess_;
+  TEndSignals endSignals_;
   QSocketNotifier* notifier_ = nullptr;
 };
 

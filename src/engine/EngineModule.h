@@ -19,17 +19,6 @@ struct TEngineEntryPoints {
   CefModuleShutdownFn Shutdown = nullptr;
 };
 
-// The text of a failed load as the system would give it: the error code and its message.
-struct TLoadFailure {
-  int Code;
-  TString Text;
-};
-
-// Works out the system error code for a dlopen of path that failed with dlerror's text: the
-// file's own errno when it cannot be opened, ENOENT when the search found no such library,
-// ELIBACC when a library it needs is missing, ENOEXEC for anything that is not a loadable module.
-TLoadFailure ClassifyLoadFailure(const std::string& path, const std::string& dlerrorText);
-
 // Loads and initialises the engine module if it is not loaded yet. Throws EOSError when the
 // library cannot be loaded and ECefException when it lacks an entry point or has another
 // interface version (nothing stays loaded then; a later call tries again).

@@ -1,6 +1,4 @@
 // The module's C entry points (see CefModuleApi.h).
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -11,6 +9,7 @@
 #include "engine/CefModuleApi.h"
 #include "engine/module/EngineView.h"
 #include "engine/module/LocaleFolder.h"
+#include "platform/SharedLibrary.h"
 
 namespace {
 
@@ -31,15 +30,6 @@ TModuleState& State() {
 
 QString FromModuleString(CefModuleString text) {
   return QString::fromUtf16(text.Str, static_cast<qsizetype>(text.Length));
-}
-
-// Qt WebEngine lives until the application object is destroyed (its threads and clean-up hooks
-// belong to it), so its libraries stay mapped when the component unloads this module.
-void PinLibraryOf(const void* symbol) {
-  Dl_info info{};
-  if (dladdr(symbol, &info) != 0 && info.dli_fname != nullptr) {
-    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-  }
 }
 
 // Nothing is stored: the views run on an off-the-record profile (Qt's default profile is one).
@@ -63,8 +53,10 @@ __attribute__((visibility("default"))) int cefmodule_initialize(CefModuleString 
   TModuleState& state = State();
   if (state.initialized) return 0;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 1;
-  PinLibraryOf(reinterpret_cast<const void*>(&QWebEngineProfile::staticMetaObject));
-  PinLibraryOf(reinterpret_cast<const void*>(&QWebEngineView::staticMetaObject));
+  // Qt WebEngine lives until the application object is destroyed (its threads and clean-up hooks
+  // belong to it), so its libraries stay mapped when the component unloads this module.
+  shell::KeepLibraryLoaded(&QWebEngineProfile::staticMetaObject);
+  shell::KeepLibraryLoaded(&QWebEngineView::staticMetaObject);
   // Read by Qt WebEngine when it starts, which is when the first view is made.
   if (localesPath.Length > 0) {
     state.locales = std::make_unique<TLocaleFolder>(FromModuleString(localesPath));
