@@ -187,6 +187,14 @@ class EngineTest : public ::testing::Test {
   bool WaitForTitle(const QString& title) {
     return WaitUntil([&] { return TitleIs(title); });
   }
+  // For a page whose scripts change the title again soon after: whether it was shown once the
+  // first `from` titles had been.
+  bool WaitForTitleAfter(std::size_t from, const QString& title) {
+    return WaitUntil([&] {
+      return std::find(titles.begin() + static_cast<std::ptrdiff_t>(from), titles.end(), title) !=
+             titles.end();
+    });
+  }
   // Navigates to a page of the folder and waits until it has painted.
   void Open(const QString& name, const QString& title) {
     chromium->Navigate(T(dir_.filePath(name)));

@@ -46,8 +46,10 @@ TEST_F(FragmentLinkTest, CancelledLeavesUrlAndHistoryAllowedNavigates) {
   EXPECT_EQ(ViewUrl(), page + QStringLiteral("#second"));
   EXPECT_TRUE(chromium->Browser()->CanGoBack());
 
+  // The click starts the ticks again, and the first of them may come before the title is looked at.
+  const std::size_t shown = titles.size();
   Click(0);
-  ASSERT_TRUE(WaitForTitle(QStringLiteral("hash #programs/setup.exe 3 undefined")));
+  ASSERT_TRUE(WaitForTitleAfter(shown, QStringLiteral("hash #programs/setup.exe 3 undefined")));
   EXPECT_EQ(ViewUrl(), page + QStringLiteral("#programs/setup.exe"));
   EXPECT_EQ(browses.size(), 3u);
 }
