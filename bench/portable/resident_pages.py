@@ -90,3 +90,23 @@ def report(folder: Path, top: int = 15, sections_of: int = 3) -> list[str]:
         rest = sum(b & 1 for b in vector) - counted
         lines.append(f"    {'(the rest)':<16}{max(rest, 0) * PAGE / 2**20:8.1f}")
     return lines
+
+
+def resident_ranges(vector: bytes, gap: int) -> list[tuple[int, int]]:
+    """(offset, length) in bytes of the runs of resident pages, runs less than gap bytes apart
+    joined into one: a medium reads a short gap quicker than it seeks over it."""
+    runs = []
+    page = 0
+    while page < len(vector):
+        if not vector[page] & 1:
+            page += 1
+            continue
+        first = page
+        while page < len(vector) and vector[page] & 1:
+            page += 1
+        if runs and first * PAGE - (runs[-1][0] + runs[-1][1]) <= gap:
+            start = runs[-1][0]
+            runs[-1] = (start, page * PAGE - start)
+        else:
+            runs.append((first * PAGE, (page - first) * PAGE))
+    return runs

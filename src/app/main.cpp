@@ -1,5 +1,6 @@
 // Program entry: the floating-point control word, the application object, the main window.
 #include <QIcon>
+#include <filesystem>
 
 #include "app/Application.h"
 #include "app/ApplicationTitle.h"
@@ -10,9 +11,14 @@
 #include "app/SessionEnd.h"
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
+#include "platform/posix/ReadHints.h"
 
 int main(int, char** argv) {
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
+  // A packed folder brings the list of what its start reads: the medium is asked for it first.
+  const std::filesystem::path folder =
+      std::filesystem::path(shell::NativeExecutablePath()).parent_path();
+  if (!folder.empty()) shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
   // Only the program's name reaches Qt and Chromium: the shell honours no command line.

@@ -11,8 +11,6 @@
 
 namespace shell {
 
-namespace {
-
 std::string NativeExecutablePath() {
   std::string buffer(256, '\0');
   for (;;) {
@@ -22,6 +20,8 @@ std::string NativeExecutablePath() {
     buffer.resize(buffer.size() * 2);
   }
 }
+
+namespace {
 
 enum class TEntryKind { Missing, File, Folder };
 

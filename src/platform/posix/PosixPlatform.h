@@ -1,11 +1,16 @@
 // The platform interface on Linux and other POSIX systems.
 #pragma once
 
+#include <string>
+
 #include "platform/Platform.h"
 #include "platform/posix/IconvText.h"
 #include "platform/posix/PosixFileCopy.h"
 
 namespace shell {
+
+// The running executable (/proc/self/exe) as the system names it; empty when it cannot tell.
+std::string NativeExecutablePath();
 
 class TPosixPlatform : public IPlatform {
  public:

@@ -1,0 +1,172 @@
+// The read hints of a packed folder: the list's lines, and what the kernel is asked to read.
+#include "platform/posix/ReadHints.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace shell {
+namespace {
+
+struct TParseCase {
+  const char* Name;
+  std::string Text;
+  std::vector<TReadHint> Hints;
+  std::vector<std::string> Errors;
+};
+
+void PrintTo(const TParseCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+class ReadHintsParseTest : public ::testing::TestWithParam<TParseCase> {};
+
+TEST_P(ReadHintsParseTest, TakesTheGoodLinesAndNamesTheBadOnes) {
+  const TReadHintList list = ParseReadHints(GetParam().Text);
+  EXPECT_EQ(list.Hints, GetParam().Hints);
+  EXPECT_EQ(list.Errors, GetParam().Errors);
+}
+
+const std::string kBadFields = "expected \"<offset> <length> <path>\"";
+const std::string kPastTheEnd = "the range ends past the largest file offset";
+std::string NotInFolder(const std::string& path) {
+  return "the path \"" + path + "\" is not a path in the folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadHintsParseTest,
+    ::testing::Values(
+        TParseCase{.Name = "RangesOfOneFile",
+                   .Text = "0 65536 AutoPlay/lib/a.so\n131072 4096 AutoPlay/lib/a.so\n",
+                   .Hints = {{"AutoPlay/lib/a.so", 0, 65536}, {"AutoPlay/lib/a.so", 131072, 4096}},
+                   .Errors = {}},
+        TParseCase{.Name = "PathWithSpacesAndCyrillicLetters",
+                   .Text = "4096 8192 AutoPlay/Диск с программой/résumé.pak",
+                   .Hints = {{"AutoPlay/Диск с программой/résumé.pak", 4096, 8192}},
+                   .Errors = {}},
+        TParseCase{.Name = "CommentsBlankLinesAndWindowsLineEnds",
+                   .Text = "# offset length path\r\n\r\n\n0 1 a\r\n#0 1 b\n",
+                   .Hints = {{"a", 0, 1}},
+                   .Errors = {}},
+        TParseCase{.Name = "BadLinesAreNamedByNumberAndTheRestCounts",
+                   .Text = "0 10 a\nten 10 b\n10 c\n0 10 d\n-1 10 e\n0 0x10 f\n",
+                   .Hints = {{"a", 0, 10}, {"d", 0, 10}},
+                   .Errors = {"line 2: " + kBadFields, "line 3: " + kBadFields,
+                              "line 5: " + kBadFields, "line 6: " + kBadFields}},
+        TParseCase{
+            .Name = "PathsOutsideTheFolder",
+            .Text = "0 1 /etc/passwd\n0 1 a/../../b\n0 1 ./a\n0 1 a//b\n0 1 a/\n0 1 \n"
+                    "0 1 ..\n",
+            .Hints = {},
+            .Errors = {"line 1: " + NotInFolder("/etc/passwd"),
+                       "line 2: " + NotInFolder("a/../../b"), "line 3: " + NotInFolder("./a"),
+                       "line 4: " + NotInFolder("a//b"), "line 5: " + NotInFolder("a/"),
+                       "line 6: " + NotInFolder(""), "line 7: " + NotInFolder("..")}},
+        TParseCase{.Name = "RangesPastTheLargestOffset",
+                   .Text = "9223372036854775807 0 a\n9223372036854775807 1 b\n"
+                           "9223372036854775808 0 c\n18446744073709551616 1 d\n",
+                   .Hints = {{"a", 9223372036854775807u, 0}},
+                   .Errors = {"line 2: " + kPastTheEnd, "line 3: " + kPastTheEnd,
+                              "line 4: " + kBadFields}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The hints on a real file: the kernel reads the hinted ranges into the page cache, and only them.
+class ReadHintsApplyTest : public ::testing::Test {
+ protected:
+  static constexpr size_t kPage = 4096;
+  static constexpr size_t kPages = 256;
+
+  void SetUp() override {
+    ASSERT_EQ(sysconf(_SC_PAGESIZE), static_cast<long>(kPage));
+    // In the build folder, which lies on a disk: a file system in memory keeps every page.
+    file_ = top_ / "AutoPlay/lib/libbig.so";
+    std::filesystem::create_directories(file_.parent_path());
+    fd_ = open(file_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd_, 0);
+    const std::string page(kPage, 'p');
+    for (size_t i = 0; i < kPages; ++i) {
+      ASSERT_EQ(write(fd_, page.data(), page.size()), static_cast<ssize_t>(page.size()));
+    }
+    ASSERT_EQ(fsync(fd_), 0);
+    ASSERT_EQ(posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED), 0);
+    ASSERT_EQ(Resident(), std::vector<bool>(kPages, false))
+        << file_ << ": the file system kept the file's pages after they were dropped";
+  }
+  void TearDown() override {
+    if (fd_ >= 0) close(fd_);
+    std::filesystem::remove_all(top_);
+  }
+
+  std::vector<bool> Resident() const {
+    void* map = mmap(nullptr, kPages * kPage, PROT_READ, MAP_SHARED, fd_, 0);
+    EXPECT_NE(map, MAP_FAILED);
+    std::vector<unsigned char> vector(kPages);
+    EXPECT_EQ(mincore(map, kPages * kPage, vector.data()), 0);
+    munmap(map, kPages * kPage);
+    std::vector<bool> resident;
+    for (unsigned char page : vector) resident.push_back((page & 1) != 0);
+    return resident;
+  }
+
+  // The pages in the cache once the expected ones came, or after ten seconds.
+  std::vector<bool> ResidentOnce(const std::vector<bool>& expected) const {
+    std::vector<bool> resident = Resident();
+    for (int i = 0; i < 200 && resident != expected; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      resident = Resident();
+    }
+    return resident;
+  }
+
+  const std::filesystem::path top_ =
+      std::filesystem::path(SHELL_TEST_EXECUTABLE_DIR) /
+      ("read-hints-" + std::to_string(getpid()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path file_;
+  int fd_ = -1;
+};
+
+TEST_F(ReadHintsApplyTest, ReadsTheHintedRangesOnly) {
+  const std::vector<std::string> errors =
+      ApplyReadHints(top_, {{"AutoPlay/lib/libbig.so", 0, 16 * kPage},
+                            {"AutoPlay/lib/libbig.so", 100 * kPage + 10, kPage},
+                            {"AutoPlay/lib/libbig.so", 200 * kPage, 0}});
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  std::vector<bool> expected(kPages, false);
+  for (size_t page = 0; page < 16; ++page) expected[page] = true;
+  // A range that begins inside a page reads the pages it touches.
+  expected[100] = expected[101] = true;
+  EXPECT_EQ(ResidentOnce(expected), expected);
+}
+
+TEST_F(ReadHintsApplyTest, AMissingFileIsNamedAndTheOthersAreStillRead) {
+  const std::vector<std::string> errors = ApplyReadHints(
+      top_, {{"AutoPlay/lib/gone.so", 0, kPage}, {"AutoPlay/lib/libbig.so", 0, 4 * kPage}});
+  EXPECT_EQ(errors, std::vector<std::string>{"AutoPlay/lib/gone.so: No such file or directory"});
+  std::vector<bool> expected(kPages, false);
+  for (size_t page = 0; page < 4; ++page) expected[page] = true;
+  EXPECT_EQ(ResidentOnce(expected), expected);
+}
+
+TEST_F(ReadHintsApplyTest, StartReadsTheListBesideTheFilesOnAThreadOfItsOwn) {
+  {
+    std::ofstream list(top_ / "AutoPlay/read-hints.txt");
+    list << "# pages a start reads\n"
+         << 8 * kPage << ' ' << 2 * kPage << " AutoPlay/lib/libbig.so\n";
+  }
+  StartReadHints(top_ / "AutoPlay/read-hints.txt", top_);
+  std::vector<bool> expected(kPages, false);
+  expected[8] = expected[9] = true;
+  EXPECT_EQ(ResidentOnce(expected), expected);
+}
+
+}  // namespace
+}  // namespace shell
