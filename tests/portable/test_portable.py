@@ -107,6 +107,21 @@ def sandboxed_engine_processes(pid: int) -> list[int]:
     return found
 
 
+def pending_output(stream) -> str:
+    """What a running process has written to the pipe so far, without waiting for more."""
+    os.set_blocking(stream.fileno(), False)
+    chunks = []
+    while True:
+        try:
+            chunk = os.read(stream.fileno(), 65536)
+        except BlockingIOError:
+            break
+        if not chunk:
+            break
+        chunks.append(chunk)
+    return b"".join(chunks).decode(errors="replace")
+
+
 class PortableFolderTest(unittest.TestCase):
     def setUp(self):
         self.tmp = Path(tempfile.mkdtemp(prefix="portable-e2e-"))
@@ -136,6 +151,17 @@ class PortableFolderTest(unittest.TestCase):
         self.assertEqual(from_root & bundled, set())
         self.assertIn(str(PLACE / "AutoPlay" / "Runtime" / "lib" / "libQt6WebEngineCore.so.6"),
                       mapped)
+
+    def test_the_read_hints_name_the_folders_own_files(self):
+        # scripts/package records them as root, as this test runs.
+        hints = (FOLDER / "AutoPlay" / "Runtime" / "read-hints.txt").read_text(encoding="utf-8")
+        self.assertIn(" AutoPlay/Runtime/lib/libQt6WebEngineCore.so.6\n", hints)
+        shell = self.start()
+        shell.wait_for_name(sample_title())
+        # The shell names every hint that it could not take on its standard error, at its start.
+        complaints = [line for line in pending_output(shell.process.stderr).splitlines()
+                      if "read-hints.txt" in line]
+        self.assertEqual(complaints, [])
 
     def test_program_and_document_links(self):
         pages = {"index.html": page("start", ['href="index.html#Programs/Demo.exe"',
