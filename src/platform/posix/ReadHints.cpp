@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <limits>
 #include <system_error>
@@ -41,6 +41,11 @@ bool StaysInFolder(std::string_view path) {
     start = slash + 1;
   }
   return true;
+}
+
+// The system's text for an errno value; unlike strerror, safe on any thread.
+std::string ErrorText(int error) {
+  return std::generic_category().message(error);
 }
 
 std::string LineError(size_t number, const std::string& why) {
@@ -85,18 +90,18 @@ std::vector<std::string> ApplyReadHints(const std::filesystem::path& top,
   std::vector<std::string> errors;
   // The list holds a file's ranges one after another: open each file once for them.
   int fd = -1;
-  const std::string* open = nullptr;
+  const std::string* openPath = nullptr;
   for (const TReadHint& hint : hints) {
-    if (open == nullptr || *open != hint.Path) {
+    if (openPath == nullptr || *openPath != hint.Path) {
       if (fd >= 0) close(fd);
-      open = &hint.Path;
-      fd = ::open((top / hint.Path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-      if (fd < 0) errors.push_back(hint.Path + ": " + std::strerror(errno));
+      openPath = &hint.Path;
+      fd = open((top / hint.Path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) errors.push_back(hint.Path + ": " + ErrorText(errno));
     }
     if (fd < 0 || hint.Length == 0) continue;
     const int error = posix_fadvise(fd, static_cast<off_t>(hint.Offset),
                                     static_cast<off_t>(hint.Length), POSIX_FADV_WILLNEED);
-    if (error != 0) errors.push_back(hint.Path + ": " + std::strerror(error));
+    if (error != 0) errors.push_back(hint.Path + ": " + ErrorText(error));
   }
   if (fd >= 0) close(fd);
   return errors;
@@ -127,7 +132,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
 void ReadAndApply(const std::filesystem::path& list, const std::filesystem::path& top) {
   std::string text;
   if (!ReadWholeFile(list, text)) {
-    if (errno != ENOENT) std::fprintf(stderr, "%s: %s\n", list.c_str(), std::strerror(errno));
+    if (errno != ENOENT) std::fprintf(stderr, "%s: %s\n", list.c_str(), ErrorText(errno).c_str());
     return;
   }
   TReadHintList hints = ParseReadHints(text);
