@@ -129,12 +129,20 @@ int main(int argc, char** argv) {
 
   const double mibs = static_cast<double>(mib);
   const double cpTime = Median(cp), shellTime = Median(shellCopy);
+  // The best runs too: on a virtual machine's disk a 1 GiB copy now and then stalls for about a
+  // second, whichever program makes it (seen with cp and with the shell's copy alike, though each
+  // starts after sync()). The best run of each is one that met no stall.
+  const double cpBest = *std::min_element(cp.begin(), cp.end());
+  const double shellBest = *std::min_element(shellCopy.begin(), shellCopy.end());
   std::printf("file: %llu MiB, rounds: %d, folder: %s\n", static_cast<unsigned long long>(mib),
               rounds, folder.c_str());
-  std::printf("%-12s %10s %10s\n", "", "median s", "MiB/s");
-  std::printf("%-12s %10.3f %10.0f\n", "cp", cpTime, mibs / cpTime);
-  std::printf("%-12s %10.3f %10.0f\n", "shell copy", shellTime, mibs / shellTime);
-  std::printf("shell copy speed / cp speed: %.2f\n", cpTime / shellTime);
+  std::printf("%-12s %10s %10s %10s %10s\n", "", "median s", "MiB/s", "best s", "MiB/s");
+  std::printf("%-12s %10.3f %10.0f %10.3f %10.0f\n", "cp", cpTime, mibs / cpTime, cpBest,
+              mibs / cpBest);
+  std::printf("%-12s %10.3f %10.0f %10.3f %10.0f\n", "shell copy", shellTime, mibs / shellTime,
+              shellBest, mibs / shellBest);
+  std::printf("shell copy speed / cp speed: %.2f by the medians, %.2f by the best runs\n",
+              cpTime / shellTime, cpBest / shellBest);
   std::printf("each run, s:");
   for (int round = 0; round < rounds; ++round)
     std::printf("  cp %.3f shell %.3f", cp[round], shellCopy[round]);
