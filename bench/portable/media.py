@@ -9,6 +9,8 @@ import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+# The read hints of a portable folder, from its top: written by record-read-hints, read by the shell.
+READ_HINTS = Path("AutoPlay/Runtime/read-hints.txt")
 
 
 def load_startup_bench():

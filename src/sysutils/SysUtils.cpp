@@ -1,6 +1,6 @@
 #include "SysUtils.h"
 
-#include <cstring>
+#include <system_error>
 
 namespace shell {
 
@@ -135,7 +135,8 @@ TString Format(TStringView format, std::initializer_list<TFormatArg> args) {
 }
 
 TString SysErrorMessage(int code) {
-  return Utf8ToUtf16(std::strerror(code));
+  // strerror's own buffer may be shared between threads; the error category's text is not.
+  return Utf8ToUtf16(std::generic_category().message(code));
 }
 
 Exception::Exception(TString message, std::shared_ptr<const Exception> inner)

@@ -9,8 +9,9 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
-#include <system_error>
 #include <thread>
+
+#include "sysutils/SysUtils.h"
 
 namespace shell {
 namespace {
@@ -43,13 +44,47 @@ bool StaysInFolder(std::string_view path) {
   return true;
 }
 
-// The system's text for an errno value; unlike strerror, safe on any thread.
 std::string ErrorText(int error) {
-  return std::generic_category().message(error);
+  return Utf16ToUtf8(SysErrorMessage(error));
 }
 
 std::string LineError(size_t number, const std::string& why) {
   return "line " + std::to_string(number) + ": " + why;
+}
+
+// The list's text; false with errno set when it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  char buffer[16384];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      close(fd);
+      errno = error;
+      return false;
+    }
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  return true;
+}
+
+void ReadAndApply(const std::filesystem::path& list, const std::filesystem::path& top) {
+  std::string text;
+  if (!ReadWholeFile(list, text)) {
+    if (errno != ENOENT) std::fprintf(stderr, "%s: %s\n", list.c_str(), ErrorText(errno).c_str());
+    return;
+  }
+  TReadHintList hints = ParseReadHints(text);
+  for (std::string& error : ApplyReadHints(top, hints.Hints)) {
+    hints.Errors.push_back(std::move(error));
+  }
+  for (const std::string& error : hints.Errors) {
+    std::fprintf(stderr, "%s: %s\n", list.c_str(), error.c_str());
+  }
 }
 
 }  // namespace
@@ -106,45 +141,6 @@ std::vector<std::string> ApplyReadHints(const std::filesystem::path& top,
   if (fd >= 0) close(fd);
   return errors;
 }
-
-namespace {
-
-// The list's text; false with errno set when it cannot be read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  char buffer[16384];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      close(fd);
-      errno = error;
-      return false;
-    }
-    text.append(buffer, static_cast<size_t>(got));
-  }
-  close(fd);
-  return true;
-}
-
-void ReadAndApply(const std::filesystem::path& list, const std::filesystem::path& top) {
-  std::string text;
-  if (!ReadWholeFile(list, text)) {
-    if (errno != ENOENT) std::fprintf(stderr, "%s: %s\n", list.c_str(), ErrorText(errno).c_str());
-    return;
-  }
-  TReadHintList hints = ParseReadHints(text);
-  for (std::string& error : ApplyReadHints(top, hints.Hints)) {
-    hints.Errors.push_back(std::move(error));
-  }
-  for (const std::string& error : hints.Errors) {
-    std::fprintf(stderr, "%s: %s\n", list.c_str(), error.c_str());
-  }
-}
-
-}  // namespace
 
 void StartReadHints(std::filesystem::path list, std::filesystem::path top) {
   // The hints only make the start quicker: whatever goes wrong with them, the start goes on.
