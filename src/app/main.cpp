@@ -4,11 +4,13 @@
 
 #include "app/Application.h"
 #include "app/ApplicationTitle.h"
+#include "app/EngineSwitches.h"
 #include "app/FloatingPoint.h"
 #include "app/MainForm.h"
 #include "app/QtCopyDialogs.h"
 #include "app/QtTranslations.h"
 #include "app/SessionEnd.h"
+#include "app/WindowLoss.h"
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/ReadHints.h"
@@ -19,7 +21,12 @@ int main(int, char** argv) {
   const std::filesystem::path folder =
       std::filesystem::path(shell::NativeExecutablePath()).parent_path();
   if (!folder.empty()) shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
+  shell::ClearEngineSwitchVariables();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // A widget that becomes native must not make its siblings native: the toolbar, made a raster
+  // window of its own that way when a message box had been shown, was no longer drawn by the
+  // window's GL composition, and Back kept its old look for good.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
 
   // Only the program's name reaches Qt and Chromium: the shell honours no command line.
   int qtArgc = 1;
@@ -54,6 +61,8 @@ int main(int, char** argv) {
   form.SetEndGate(
       [&copyDialogs](std::function<void()> end) { copyDialogs.EndSession(std::move(end)); });
   shell::TSessionEnd sessionEnd(&application, [&form] { form.RequestEnd(); });
+  shell::TWindowDestroyedWatch destroyedWatch(form, [&form] { form.RequestEnd(); });
+  shell::EndWhenTheDisplayIsLost();
   form.showMaximized();
   application.exec();
   form.EndProcess();
