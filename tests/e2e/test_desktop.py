@@ -158,6 +158,36 @@ class BackLookTest(ShellTestCase):
         wait_for(lambda: picture() == enabled, "Back drawn enabled as before the box")
 
 
+class EventsInModalLoopsTest(ShellTestCase):
+    """The engine's events reach the shell while one of its message boxes or its menu is open: a
+    page timer's title and navigation show under the open box or menu."""
+
+    # The page's timers start on the click (or right-click) that opens the box (or menu).
+    TIMERS = ("setTimeout(() => { document.title = 'timer title'; }, 1000);"
+              "setTimeout(() => { location.href = 'two.html'; }, 2500);")
+
+    def start_page(self):
+        script = (f"document.getElementById('l0').addEventListener('click', () => {{ {self.TIMERS} }});"
+                  f"document.getElementById('l1').addEventListener('contextmenu', () => {{ {self.TIMERS} }});")
+        shell = self.start({"index.html": page("start", ['href="missing.txt"', 'href="file.txt"'],
+                                               script=script),
+                            "two.html": page("two", []), "file.txt": "saved"})
+        shell.wait_for_name("start")
+        return shell
+
+    def test_events_arrive_while_a_box_or_the_menu_is_open(self):
+        opening = {"the message box": 1, "the link's menu": 3}  # the mouse button that opens it
+        for what, button in opening.items():
+            with self.subTest(what):
+                self.tmp = Path(tempfile.mkdtemp(prefix="modal-", dir=self.tmp))
+                shell = self.start_page()
+                shell.click(*block_position(0 if button == 1 else 1), button=button)
+                opened = shell.wait_for_dialog()
+                shell.wait_for_name("timer title")
+                shell.wait_for_name("two")
+                self.assertIn(opened, shell.dialogs(), f"{what} is still open")
+
+
 class WayOutTest(ShellTestCase):
     """Every way out ends the process promptly with exit code 0."""
 
