@@ -254,6 +254,12 @@ def is_top_level(window: str) -> bool:
     return "window state:" in run("xprop", "-id", window, "WM_STATE", check=False)
 
 
+def is_dialog(window: str) -> bool:
+    """A dialog or message box, not a menu nor the short-lived list of a file name field's
+    completions (a window that has gone meanwhile is none)."""
+    return "_NET_WM_WINDOW_TYPE_DIALOG" in window_property(window, "_NET_WM_WINDOW_TYPE")
+
+
 def window_pixels(window: str, crop: str) -> list[tuple[int, int, int]]:
     """The RGB pixels of a region ("WxH+X+Y") of a window, row by row."""
     ppm = subprocess.run(["import", "-window", window, "-crop", crop, "-depth", "8", "ppm:-"],
