@@ -52,13 +52,20 @@ class PrivateDisplay:
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+             "tcp", "-noreset"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as numbers:
             number = numbers.readline().strip()
         if not number:
             raise AssertionError("the private X server did not start")
         self.display = f":{number}"
+
+        def accepts_clients():
+            if self.server.poll() is not None:
+                raise AssertionError(f"the private X server ended with {self.server.returncode}")
+            return subprocess.run(["xprop", "-display", self.display, "-root", "_XKB_RULES_NAMES"],
+                                  capture_output=True).returncode == 0
+        wait_for(accepts_clients, f"the private X server {self.display}")
 
     def close(self):
         if self.server.poll() is None:
