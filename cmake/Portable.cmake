@@ -7,8 +7,9 @@
 
 set(SHELL_DISC_LABEL "AUTORUN" CACHE STRING "Volume label of the disc image (ISO 9660: up to 32 characters)")
 
-# Relative paths inside the folder.
+# Relative paths inside the folder, and the shell's name in it (see PortableInstall.cmake).
 set(SHELL_RUNTIME_DIR "AutoPlay/Runtime")
+set(SHELL_PORTABLE_EXECUTABLE "autorun.linux.exe")
 
 # Our own binaries find the run time through RUNPATH relative to their own place.
 set_target_properties(autorun PROPERTIES INSTALL_RPATH "$ORIGIN/${SHELL_RUNTIME_DIR}/lib")
@@ -17,11 +18,15 @@ set_target_properties(demo_program PROPERTIES INSTALL_RPATH "$ORIGIN/../${SHELL_
 
 find_program(SHELL_PATCHELF patchelf REQUIRED)
 find_program(SHELL_XORRISO xorriso REQUIRED)
+find_program(SHELL_PYTHON python3 REQUIRED)
 
 # Everything the install step needs to know, handed to the script that runs at install time.
 set(_shell_portable_config "${CMAKE_CURRENT_BINARY_DIR}/PortableConfig.cmake")
 file(CONFIGURE OUTPUT "${_shell_portable_config}" CONTENT [[
 set(SHELL_RUNTIME_DIR "@SHELL_RUNTIME_DIR@")
+set(SHELL_PORTABLE_EXECUTABLE "@SHELL_PORTABLE_EXECUTABLE@")
+set(SHELL_SOURCE_DIR "@PROJECT_SOURCE_DIR@")
+set(SHELL_PYTHON "@SHELL_PYTHON@")
 set(SHELL_PATCHELF "@SHELL_PATCHELF@")
 set(SHELL_QT_PLUGINS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_PLUGINS@")
 set(SHELL_QT_LIBEXECS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_LIBEXECS@")
