@@ -12,6 +12,7 @@ import hashlib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -27,6 +28,8 @@ from harness import RECORDER, Distribution, wait_for  # noqa: E402
 from pages import block_position, page  # noqa: E402
 
 ROOT = Path(os.environ.get("PORTABLE_ROOT", "/var/cache/autorun-portable/root"))
+# A root whose glibc and libstdc++ are older than the folder needs, with a dialog tool.
+BELOW_FLOOR_ROOT = os.environ.get("PORTABLE_BELOW_FLOOR_ROOT")
 FOLDER = Path(os.environ.get("PORTABLE_FOLDER", HERE.parents[1] / "out" / "portable"))
 ENTER_ROOT = HERE / "enter-root"
 PLACE = Path("/media/user/Диск с программой")  # where the desktop mounts a disc of that name
@@ -59,6 +62,7 @@ class RootedDistribution:
     def __init__(self, tmp: Path, pages: dict | None, folder: Path = FOLDER):
         self.tmp = tmp
         self.folder = folder
+        self.system = ROOT  # the root it runs in
         self.shares = [tmp]  # folders bound in read-write at the same path
         self.root = PLACE
         self.records = tmp / "records"
@@ -92,7 +96,7 @@ def start_in_root(dist: RootedDistribution, user: str | None, command: list[str]
             env.pop(name, None)
         else:
             env[name] = value
-    entry = [str(ENTER_ROOT), str(ROOT), str(dist.folder), str(PLACE)]
+    entry = [str(ENTER_ROOT), str(dist.system), str(dist.folder), str(PLACE)]
     for share in dist.shares:
         entry += ["--share", str(share)]
     for over in dist.overs:
@@ -125,25 +129,42 @@ def sample_title() -> str:
     return re.search(r"<title>(.*?)</title>", text, re.S).group(1)
 
 
-def sandboxed_engine_processes(pid: int) -> list[int]:
-    """The engine's helper processes below pid that run under a seccomp filter, as Chromium's
-    sandbox puts its renderers."""
-    parents, found = {}, []
+def descendants(pid: int) -> list[int]:
+    """The processes below pid."""
+    parents = {}
     for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
             stat = Path(f"/proc/{entry}/stat").read_text()
         except OSError:
             continue
         parents[int(entry)] = int(stat[stat.rindex(")") + 2:].split()[1])
+    found = []
     for child in parents:
         ancestor = parents.get(child)
         while ancestor not in (None, 0, 1, pid):
             ancestor = parents.get(ancestor)
+        if ancestor == pid:
+            found.append(child)
+    return found
+
+
+def process_name(pid: int) -> str:
+    try:
+        return Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return ""  # it has ended
+
+
+def sandboxed_engine_processes(pid: int) -> list[int]:
+    """The engine's helper processes below pid that run under a seccomp filter, as Chromium's
+    sandbox puts its renderers."""
+    found = []
+    for child in descendants(pid):
         try:
             status = Path(f"/proc/{child}/status").read_text()
         except OSError:
             continue
-        if (ancestor == pid and status.startswith("Name:\tQtWebEngineProc") and
+        if (status.startswith("Name:\tQtWebEngineProc") and
                 re.search(r"^Seccomp:\s+2$", status, re.M)):
             found.append(child)
     return found
@@ -379,6 +400,94 @@ class WaylandTest(RootedTest):
                             for p in mapped_files(shell.process.pid)))
         self.assertFalse(any("/platforms/libqwayland-" in p
                              for p in mapped_files(shell.process.pid)))
+
+
+def floor_of(name: str) -> str:
+    """The version that the folder's start script asks for, e.g. floor_of("glibc")."""
+    text = (FOLDER / "autorun.sh").read_text(encoding="utf-8")
+    return re.search(rf"^{name}_needed=(\S+)$", text, re.M).group(1)
+
+
+def is_elf(path: Path) -> bool:
+    with path.open("rb") as file:
+        return file.read(4) == b"\x7fELF"
+
+
+def objdump(*args: str) -> str:
+    """objdump over every ELF file of the folder."""
+    files = [str(p) for p in FOLDER.rglob("*") if p.is_file() and is_elf(p)]
+    return subprocess.run(["objdump", *args, *files], check=True, capture_output=True,
+                          text=True, env=dict(os.environ, LC_ALL="C")).stdout
+
+
+class FloorsTest(unittest.TestCase):
+    """What scripts/package prints as the desktop's share (scripts/portable-floors), checked
+    against the symbols and libraries that the folder's files ask for, as objdump reads them."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.printed = subprocess.run([str(HERE.parents[1] / "scripts" / "portable-floors"),
+                                      str(FOLDER)], check=True, capture_output=True,
+                                     text=True).stdout
+
+    def test_the_versions_are_the_newest_that_any_symbol_asks_for(self):
+        printed = dict(re.findall(r"^\s+\S+\s+([A-Z]+)_([0-9.]+)\s", self.printed, re.M))
+        asked = {}
+        for tag, version in re.findall(r"\*UND\*\s+\S+\s+\(([A-Z]+)_([0-9.]+)\)",
+                                       objdump("-T")):
+            if tag in printed:
+                asked.setdefault(tag, set()).add(version)
+        newest = {tag: max(v, key=lambda t: tuple(map(int, t.split(".")))) for tag, v in
+                  asked.items()}
+        self.assertEqual(printed, newest)
+        self.assertEqual(floor_of("glibc"), printed["GLIBC"])
+        self.assertEqual(floor_of("glibcxx"), printed["GLIBCXX"])
+
+    def test_every_library_asked_for_is_in_the_folder_or_printed(self):
+        text = objdump("-p")
+        held = {p.name for p in FOLDER.rglob("*") if p.is_file()}
+        outside = set(re.findall(r"^\s+NEEDED\s+(\S+)$", text, re.M)) - held
+        versioned = set(re.findall(r"^\s+required from (\S+):$", text, re.M))
+        printed = set(re.findall(r"^\s+(\S+)\s+no symbol versions", self.printed, re.M))
+        # glibc, libstdc++ and libgcc_s come with their symbol versions, the rest by name
+        self.assertEqual(outside - versioned, printed)
+        self.assertLessEqual(outside & versioned, {
+            "libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2", "libdl.so.2", "libpthread.so.0",
+            "librt.so.1", "libresolv.so.2", "libstdc++.so.6", "libgcc_s.so.1"})
+        self.assertIn("libfreetype.so.6", held)
+        # each is there on the plain desktop that the other cases run on
+        self.assertEqual({n for n in printed if not (ROOT / "usr/lib/x86_64-linux-gnu" / n).exists()},
+                         set())
+
+
+@unittest.skipUnless(BELOW_FLOOR_ROOT, "no root below the folder's floor (PORTABLE_BELOW_FLOOR_ROOT)")
+class BelowTheFloorTest(RootedTest):
+    """On a system older than the folder needs, the start says so in a window and on the
+    standard error, naming the versions there and the versions needed."""
+
+    def test_the_start_names_the_systems_glibc_and_the_one_needed(self):
+        system = Path(BELOW_FLOOR_ROOT)
+        glibc = subprocess.run(["chroot", str(system), "getconf", "GNU_LIBC_VERSION"],
+                               check=True, capture_output=True, text=True).stdout.split()[1]
+        dist = self.distribution(user=USER)
+        dist.system = system
+        process = start_in_root(dist, USER, None)
+        self.addCleanup(process.stderr.close)
+        self.addCleanup(process.wait)
+        self.addCleanup(process.kill)
+        dialog = wait_for(lambda: [p for p in descendants(process.pid)
+                                   if process_name(p) == "xmessage"], "the dialog tool")[0]
+        window = wait_for(lambda: harness.run("xdotool", "search", "--onlyvisible", "--name",
+                                              "^Autorun$", check=False).split(),
+                          "the dialog's window")
+        self.assertEqual(len(window), 1)
+        text = Path(f"/proc/{dialog}/cmdline").read_bytes().decode().split("\0")[-2]
+        for version in (f"glibc версии {floor_of('glibc')} или новее", f"версия {glibc}",
+                        f"GLIBCXX_{floor_of('glibcxx')}"):
+            self.assertIn(version, text)
+        os.kill(dialog, signal.SIGTERM)  # the user closes it
+        self.assertEqual(process.wait(timeout=harness.PATIENCE), 1)
+        self.assertIn(text, process.stderr.read().decode())
 
 
 if __name__ == "__main__":
