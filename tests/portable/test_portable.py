@@ -341,9 +341,10 @@ class FatStickTest(RootedTest):
 
 
 def wayland_compositor(runtime: Path) -> subprocess.Popen:
-    """A headless weston without XWayland, its socket in runtime."""
+    """A headless weston without XWayland, its socket in runtime; it draws with pixman and lets
+    weston-screenshooter take its picture (--debug)."""
     weston = subprocess.Popen(
-        ["weston", "--backend=headless-backend.so", "--shell=kiosk-shell.so", "--no-config",
+        ["weston", "--backend=headless-backend.so", "--use-pixman", "--no-config", "--debug",
          "--idle-time=0", "--socket=wayland-autorun"],
         env=dict(os.environ, XDG_RUNTIME_DIR=str(runtime)), stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL)
@@ -354,9 +355,29 @@ def wayland_compositor(runtime: Path) -> subprocess.Popen:
     return weston
 
 
+def share_of_colour(runtime: Path, colour: str) -> float:
+    """The share of the compositor's output that shows colour (#rrggbb), from a screenshot."""
+    shots = Path(tempfile.mkdtemp(dir=runtime))
+    try:
+        subprocess.run(["weston-screenshooter"], cwd=shots, check=True, timeout=harness.PATIENCE,
+                       env=dict(os.environ, XDG_RUNTIME_DIR=str(runtime),
+                                WAYLAND_DISPLAY="wayland-autorun"),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shot = next(shots.glob("*.png"))
+        histogram = subprocess.run(["convert", str(shot), "-format", "%c", "histogram:info:-"],
+                                   check=True, capture_output=True, text=True).stdout
+    finally:
+        shutil.rmtree(shots, ignore_errors=True)
+    counts = [(int(count), code.upper()) for count, code in
+              re.findall(r"^\s*(\d+):.*?(#[0-9A-Fa-f]{6})", histogram, re.M)]
+    return sum(c for c, code in counts if code == colour.upper()) / sum(c for c, _ in counts)
+
+
 class WaylandTest(RootedTest):
-    """A Wayland session: without an X server the shell opens on Wayland, also when the desktop
-    asks for it; with both, it keeps to X."""
+    """A Wayland session: without an X server the shell opens on Wayland and shows its page,
+    also when the desktop asks for Wayland; with both, it keeps to X."""
+
+    PAGE_COLOUR = "#3C8A52"
 
     def setUp(self):
         super().setUp()
@@ -368,12 +389,9 @@ class WaylandTest(RootedTest):
         self.wayland = {"XDG_RUNTIME_DIR": str(self.runtime),
                         "WAYLAND_DISPLAY": str(self.runtime / "wayland-autorun")}
 
-    def test_without_an_x_server_the_page_runs_on_wayland(self):
-        # The start page leads on to a program as soon as it has loaded: the launcher's record
-        # shows that the engine loaded and ran the page.
-        pages = {"index.html": "<!DOCTYPE html><title>start</title><script>"
-                               "addEventListener('load', () => location.href ="
-                               " '../Programs/Demo.exe')</script>"}
+    def test_without_an_x_server_the_page_shows_on_wayland(self):
+        pages = {"index.html": f"<!DOCTYPE html><html style='background:{self.PAGE_COLOUR}'>"
+                               "<title>start</title></html>"}
         for platform in (None, "wayland"):
             with self.subTest(QT_QPA_PLATFORM=platform):
                 dist = self.distribution(pages)
@@ -381,16 +399,20 @@ class WaylandTest(RootedTest):
                 process = start_in_root(dist, None, None, {
                     **self.wayland, "DISPLAY": None, "QT_QPA_PLATFORM": platform})
                 try:
-                    launched = wait_for(lambda: dist.recorded("launcher") or
-                                        process.poll() is not None, "the launcher")
-                    self.assertEqual(launched, [[str(PLACE / "Programs" / "Demo.exe")]],
-                                     pending_output(process.stderr))
+                    # The window fills most of weston's 1024x640 output.
+                    wait_for(lambda: process.poll() is not None or
+                             share_of_colour(self.runtime, self.PAGE_COLOUR) > 0.5,
+                             "the page on the Wayland output", interval=0.5)
+                    self.assertIsNone(process.poll(), pending_output(process.stderr))
                     self.assertTrue(any("/platforms/libqwayland-" in p
                                         for p in mapped_files(process.pid)))
                 finally:
                     process.kill()
                     process.wait()
                     process.stderr.close()
+                # the next case starts on an empty output
+                wait_for(lambda: share_of_colour(self.runtime, self.PAGE_COLOUR) == 0,
+                         "the window gone", interval=0.5)
 
     def test_with_an_x_server_the_window_stays_on_x(self):
         shell = self.start(env_changes={**self.wayland, "QT_QPA_PLATFORM": None},
