@@ -226,6 +226,37 @@ class MakeDiscTest(unittest.TestCase):
                 self.assertEqual(snapshot(self.tmp), before)
 
 
+def listing(top: Path) -> dict[str, tuple]:
+    """Names, sizes and times below top, without reading the files."""
+    return {str(p): (p.lstat().st_size, p.lstat().st_mtime_ns) for p in top.rglob("*")}
+
+
+@unittest.skipUnless(os.environ.get("DISPLAY"), "needs an X display (scripts/test-portable)")
+class PreviewTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = Path(tempfile.mkdtemp(prefix="start-shell-"))
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+
+    def test_an_authors_folder_starts_with_the_kits_shell_and_nothing_is_written(self):
+        source = self.tmp / "src"
+        write_source(source)
+        temporary = self.tmp / "tmpdir"
+        temporary.mkdir()
+        before = snapshot(source), listing(PROJECT / "out")
+        process = subprocess.Popen([str(PROJECT / "scripts" / "start-shell"), str(source)],
+                                   env={**os.environ, "TMPDIR": str(temporary)},
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        windows = wait_for(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"],
+            capture_output=True, text=True).stdout.split(), "the author's page in a window")
+        subprocess.run(["xdotool", "windowfocus", "--sync", windows[0], "key", "Escape"],
+                       check=True)
+        self.assertEqual(process.wait(timeout=60), 0, process.stderr.read().decode())
+        self.assertEqual(list(temporary.glob("start-shell.*")), [])  # the linked view is gone
+        self.assertEqual((snapshot(source), listing(PROJECT / "out")), before)
+
+
 def root_available() -> bool:
     return os.geteuid() == 0 and (portable.ROOT / ".packages").exists()
 
