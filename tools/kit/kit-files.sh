@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # Sourced by make-disc and start-shell: where the shell's files lie, and how a medium's tree is put
 # together from them and an author's folder.
 #
