@@ -252,7 +252,8 @@ class PreviewTest(unittest.TestCase):
             capture_output=True, text=True).stdout.split(), "the author's page in a window")
         subprocess.run(["xdotool", "windowfocus", "--sync", windows[0], "key", "Escape"],
                        check=True)
-        self.assertEqual(process.wait(timeout=60), 0, process.stderr.read().decode())
+        _, errors = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 0, errors.decode())
         self.assertEqual(list(temporary.glob("start-shell.*")), [])  # the linked view is gone
         self.assertEqual((snapshot(source), listing(PROJECT / "out")), before)
 
@@ -277,6 +278,10 @@ class AuthorsDiscInTheRootTest(unittest.TestCase):
         shell = portable.RootedShell(dist, None, folder=out / "folder")
         self.addCleanup(shell.stop)
         shell.wait_for_name(TITLE)
+        # The read hints name only the run time's files, so the author's disc takes them all.
+        complaints = [line for line in portable.pending_output(shell.process.stderr).splitlines()
+                      if "read-hints.txt" in line]
+        self.assertEqual(complaints, [])
         shell.click(*block_position(0))
         launched = wait_for(lambda: dist.recorded("launcher"), "the launcher")
         self.assertEqual(launched, [[str(portable.PLACE / "Programs" / "Setup.exe")]])

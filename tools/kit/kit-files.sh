@@ -27,12 +27,14 @@ kit_assemble() {
   cp "${how[@]}" -- "$kit/." "$target/"
   rm -rf -- "${target:?}/$kit_tools_part"
   if [ "${3:-}" = link ]; then
-    # The shell finds its folder from its executable's real path: the programs at the top are
-    # real copies (small), the rest may stay links.
-    local file
-    for file in "$kit"/* "$kit"/.[!.]*; do
-      [ -f "$file" ] && cp --remove-destination -p -- "$file" "$target/"
-    done
+    # A program finds its folder from its own real path (the shell its AppDir, the engine's
+    # helper the folder it writes into): the files at the top and the programs are real copies
+    # (small), the libraries and the rest stay links.
+    local path
+    while IFS= read -r -d '' path; do
+      cp --remove-destination -p -- "$kit/$path" "$target/$path"
+    done < <(cd "$kit" && find . -path "./$kit_tools_part" -prune -o -type f \
+      \( -path './*/*' -perm -u+x ! -name '*.so' ! -name '*.so.*' -o ! -path './*/*' \) -printf '%P\0')
   fi
   cp "${how[@]}" -- "$source/." "$target/"
 }
