@@ -58,10 +58,11 @@ int main(int, char** argv) {
 
   // The engine's hand-off of mailto: and other schemes it does not load goes through the same
   // "open" as every other address the shell gives to the desktop.
-  shell::SetCefExternalProtocolHandler([&platform](shell::TChromium& view,
-                                                   const shell::TString& url) {
-    platform.ShellExecute(static_cast<shell::TWindowHandle>(view.window()->winId()), u"open", url);
-  });
+  shell::SetCefExternalProtocolHandler(
+      [&platform](shell::TChromium& view, const shell::TString& url) {
+        platform.ShellExecuteVerb(static_cast<shell::TWindowHandle>(view.window()->winId()),
+                                  u"open", url);
+      });
 
   shell::TQtCopyDialogs copyDialogs;
   platform.SetCopyUserInterface(&copyDialogs);

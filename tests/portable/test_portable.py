@@ -108,12 +108,15 @@ def start_in_root(dist: RootedDistribution, user: str | None, command: list[str]
 
 
 class RootedShell(harness.Shell):
-    """The shell started inside the root; everything else as in the end-to-end harness."""
+    """The shell of a folder (the portable one unless given) started inside the root; everything
+    else as in the end-to-end harness."""
 
-    def __init__(self, dist: RootedDistribution, user: str | None, command: list[str] | None,
-                 env_changes: dict | None = None):
+    def __init__(self, dist: RootedDistribution, user: str | None, command: list[str] | None = None,
+                 env_changes: dict | None = None, folder: Path | None = None):
         self.dist = dist
         self.window = None
+        if folder is not None:
+            dist.folder = folder
         self.process = start_in_root(dist, user, command, env_changes)
         self.wait_for_main_window()
 
