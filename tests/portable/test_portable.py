@@ -111,8 +111,9 @@ class RootedShell(harness.Shell):
     """The shell of a folder (the portable one unless given) started inside the root; everything
     else as in the end-to-end harness."""
 
-    def __init__(self, dist: RootedDistribution, user: str | None, command: list[str] | None = None,
-                 env_changes: dict | None = None, folder: Path | None = None):
+    def __init__(self, dist: RootedDistribution, user: str | None,
+                 command: list[str] | None = None, env_changes: dict | None = None,
+                 folder: Path | None = None):
         self.dist = dist
         self.window = None
         if folder is not None:
@@ -123,8 +124,8 @@ class RootedShell(harness.Shell):
 
 def mapped_files(pid: int) -> set[str]:
     """The files that a process has mapped."""
-    return {line.split(maxsplit=5)[5] for line in Path(f"/proc/{pid}/maps").read_text().splitlines()
-            if len(line.split(maxsplit=5)) == 6}
+    lines = Path(f"/proc/{pid}/maps").read_text().splitlines()
+    return {line.split(maxsplit=5)[5] for line in lines if len(line.split(maxsplit=5)) == 6}
 
 
 def sample_title() -> str:
@@ -481,11 +482,12 @@ class FloorsTest(unittest.TestCase):
             "librt.so.1", "libresolv.so.2", "libstdc++.so.6", "libgcc_s.so.1"})
         self.assertIn("libfreetype.so.6", held)
         # each is there on the plain desktop that the other cases run on
-        self.assertEqual({n for n in printed if not (ROOT / "usr/lib/x86_64-linux-gnu" / n).exists()},
-                         set())
+        libraries = ROOT / "usr/lib/x86_64-linux-gnu"
+        self.assertEqual({n for n in printed if not (libraries / n).exists()}, set())
 
 
-@unittest.skipUnless(BELOW_FLOOR_ROOT, "no root below the folder's floor (PORTABLE_BELOW_FLOOR_ROOT)")
+@unittest.skipUnless(BELOW_FLOOR_ROOT,
+                     "no root below the folder's floor (PORTABLE_BELOW_FLOOR_ROOT)")
 class BelowTheFloorTest(RootedTest):
     """On a system older than the folder needs, the start says so in a window and on the
     standard error, naming the versions there and the versions needed."""
