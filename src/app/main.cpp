@@ -1,5 +1,7 @@
 // Program entry: the floating-point control word, the application object, the main window.
+#include <QByteArray>
 #include <QIcon>
+#include <QtGlobal>
 #include <filesystem>
 
 #include "app/Application.h"
@@ -15,12 +17,28 @@
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/ReadHints.h"
 
+namespace {
+
+// Where the folder's engine helper ends in ".exe" (a FAT stick keeps the execute bit of such names
+// only), Qt WebEngine is told its name. The window stays an X window wherever an X server is
+// there, and opens on Wayland where none is (no XWayland); a platform the user chose stands.
+void SetQtPlatformEnvironment(const std::filesystem::path& folder) {
+  const std::filesystem::path helper = folder / "AutoPlay/Runtime/libexec/QtWebEngineProcess.exe";
+  std::error_code error;
+  if (std::filesystem::is_regular_file(helper, error))
+    qputenv("QTWEBENGINEPROCESS_PATH", QByteArray::fromStdString(helper.native()));
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+}  // namespace
+
 int main(int, char** argv) {
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
   // A packed folder brings the list of what its start reads: the medium is asked for it first.
   const std::filesystem::path folder =
       std::filesystem::path(shell::NativeExecutablePath()).parent_path();
   if (!folder.empty()) shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
+  SetQtPlatformEnvironment(folder);
   shell::ClearEngineSwitchVariables();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // A widget that becomes native must not make its siblings native: the toolbar, made a raster
@@ -47,10 +65,11 @@ int main(int, char** argv) {
 
   // The engine's hand-off of mailto: and other schemes it does not load goes through the same
   // "open" as every other address the shell gives to the desktop.
-  shell::SetCefExternalProtocolHandler([&platform](shell::TChromium& view,
-                                                   const shell::TString& url) {
-    platform.ShellExecute(static_cast<shell::TWindowHandle>(view.window()->winId()), u"open", url);
-  });
+  shell::SetCefExternalProtocolHandler(
+      [&platform](shell::TChromium& view, const shell::TString& url) {
+        platform.ShellExecuteVerb(static_cast<shell::TWindowHandle>(view.window()->winId()),
+                                  u"open", url);
+      });
 
   shell::TQtCopyDialogs copyDialogs;
   platform.SetCopyUserInterface(&copyDialogs);
