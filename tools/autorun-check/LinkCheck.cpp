@@ -84,6 +84,15 @@ bool LauncherCanStart(const std::string& path) {
          magic[3] == 'F';
 }
 
+std::string UnparsedMessage(const TPageShape& shape) {
+  const std::string why =
+      shape.Depth > kMaxPageDepth
+          ? "it nests its elements more than " + std::to_string(kMaxPageDepth) +
+                " levels deep (the engine nests no deeper and shows the rest flattened)"
+          : "a tag of it has more than " + std::to_string(kMaxTagAttributes) + " attributes";
+  return "the page cannot be read: " + why + "; its links are not checked";
+}
+
 // What the link decisions need of the main window's view and the browser's event arguments.
 struct TEventStubs {
   TCefPopupFeatures features{};
@@ -182,6 +191,11 @@ class TChecker {
       return;
     }
     TPageScan& scan = parsed.Scan;
+    if (!scan.Parsed) {
+      page.Findings.push_back({TSeverity::Error, "unreadable", UnparsedMessage(scan.Shape)});
+      result_.Pages.push_back(std::move(page));
+      return;
+    }
     if (!scan.HasTitle)
       page.Findings.push_back({TSeverity::Warning, "no-title",
                                "the page has no title: the window's caption would be empty"});

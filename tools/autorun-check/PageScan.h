@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sysutils/SysUtils.h"
+#include "tools/autorun-check/PageShape.h"
 
 namespace shell::check {
 
@@ -32,6 +33,8 @@ struct TLinkRef {
 };
 
 struct TPageScan {
+  TPageShape Shape;
+  bool Parsed = true;                // false when the page nests too deep for the parser
   bool HasTitle = false;             // a title element with text
   TString BaseHref;                  // the first base[href], if any
   std::set<std::string> Anchors;     // ids and a[name], UTF-8
@@ -39,7 +42,7 @@ struct TPageScan {
   std::vector<TLinkRef> Links;       // in document order
 };
 
-// Scans UTF-8 HTML text.
+// Scans UTF-8 HTML text; a page beyond the parser's bounds (PageShape.h) is measured only.
 TPageScan ScanPage(std::string_view html);
 
 }  // namespace shell::check
