@@ -19,6 +19,7 @@
 #include "links/LinkDecoding.h"
 #include "links/Navigation.h"
 #include "tools/autorun-check/ChromiumUrl.h"
+#include "tools/autorun-check/CssScan.h"
 #include "tools/autorun-check/DryRunPlatform.h"
 #include "tools/autorun-check/EngineUrl.h"
 #include "tools/autorun-check/PageEncoding.h"
@@ -71,17 +72,41 @@ bool Below(const std::string& path, const std::string& folder) {
   return path.starts_with(folder);  // folder ends in "/"
 }
 
-// A regular file that the launcher can start: executable for us, a script or an ELF program.
-bool LauncherCanStart(const std::string& path) {
+enum class TProgramFile { Runs, WindowsProgram, NotExecutable };
+
+// What the sample launcher makes of a file: it starts a script or an ELF program with the
+// execute permission; a Windows program ("MZ") needs a launcher that can run it.
+TProgramFile ProgramFileKind(const std::string& path) {
   struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  if (access(path.c_str(), X_OK) != 0) return false;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return TProgramFile::NotExecutable;
   std::ifstream file(path, std::ios::binary);
   char magic[4] = {};
   file.read(magic, 4);
-  if (file.gcount() >= 2 && magic[0] == '#' && magic[1] == '!') return true;
-  return file.gcount() == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' &&
-         magic[3] == 'F';
+  const auto read = file.gcount();
+  if (read >= 2 && magic[0] == 'M' && magic[1] == 'Z') return TProgramFile::WindowsProgram;
+  if (access(path.c_str(), X_OK) != 0) return TProgramFile::NotExecutable;
+  if (read >= 2 && magic[0] == '#' && magic[1] == '!') return TProgramFile::Runs;
+  const bool elf =
+      read == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+  return elf ? TProgramFile::Runs : TProgramFile::NotExecutable;
+}
+
+bool IsAsciiLetter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+TString TrimmedAddress(TStringView address) {
+  size_t begin = 0, end = address.size();
+  while (begin < end && address[begin] <= 0x20) ++begin;
+  while (end > begin && address[end - 1] <= 0x20) --end;
+  return TString(address.substr(begin, end - begin));
+}
+
+// "C:\\Docs\\a.pdf", "d:/a.pdf": a path with a drive letter where an address belongs.
+bool DriveLetterAddress(TStringView address) {
+  const TString written = TrimmedAddress(address);
+  return written.size() >= 3 && IsAsciiLetter(written[0]) && written[1] == u':' &&
+         (written[2] == u'\\' || written[2] == u'/');
 }
 
 std::string UnparsedMessage(const TPageShape& shape) {
@@ -117,7 +142,7 @@ class TChecker {
       Folder(TSeverity::Error, "no-start-page",
              "no " + std::string(kStartPage) + ": the shell would show the engine's error page");
     } else {
-      Queue(FileUrlOfPath(appDir_ + kStartPage), *start);
+      Queue(*start);
       reached_.insert(*start);
     }
     // Pages are checked in the order they were found; the pool reads and parses ahead.
@@ -175,9 +200,12 @@ class TChecker {
                  ": the engine starts without its texts");
   }
 
-  void Queue(const std::string& url, const std::string& real) {
+  // A page is read at the address of its real name: a link that spells it in another case is
+  // warned about itself, and the links on the page are not taken as spelled like it.
+  void Queue(const std::string& real) {
+    if (frameContext_) framesOf_[real].insert(frameContext_->begin(), frameContext_->end());
     if (!queued_.insert(real).second) return;
-    pages_.emplace_back(url, real);
+    pages_.emplace_back(FileUrlOfPath(real), real);
     pool_.Add(real);
   }
 
@@ -206,12 +234,16 @@ class TChecker {
     }
     const size_t pageIndex = result_.Pages.size();
     result_.Pages.push_back(std::move(page));
-    for (const TLinkRef& link : scan.Links) CheckLink(pageIndex, url, base, scan, link);
+    // The frames a link may target: the page's own, and those of the framesets it is shown in.
+    std::set<std::string> frames = scan.FrameNames;
+    if (const auto inherited = framesOf_.find(real); inherited != framesOf_.end())
+      frames.insert(inherited->second.begin(), inherited->second.end());
+    for (const TLinkRef& link : scan.Links) CheckLink(pageIndex, url, base, frames, link);
     anchorsOf_.emplace(real, std::move(scan.Anchors));
   }
 
   void CheckLink(size_t pageIndex, const std::string& pageUrl, const std::string& base,
-                 const TPageScan& scan, const TLinkRef& ref) {
+                 const std::set<std::string>& frames, const TLinkRef& ref) {
     TLinkResult link;
     link.Line = ref.Line;
     link.Element = ref.Element;
@@ -230,32 +262,109 @@ class TChecker {
     link.Url = reported->second;
 
     if (ref.Kind == TLinkKind::Resource) {
-      CheckResource(link, canonical);
+      if (const auto real = CheckResource(link, canonical); real && ref.StyleSheet)
+        CheckStyleSheets(*real);
+      AuthorsMachine(link, ref.Address, pageUrl);
       if (!link.Findings.empty()) result_.Pages[pageIndex].Links.push_back(std::move(link));
       return;
     }
     ++result_.LinkCount;
 
+    const bool namedTarget = ref.Kind == TLinkKind::Anchor && !ref.Target.empty() &&
+                             ref.Target != "_self" && ref.Target != "_top" &&
+                             ref.Target != "_parent";
     const bool popup =
-        ref.Kind == TLinkKind::WindowOpen ||
-        (ref.Kind == TLinkKind::Anchor && !ref.Target.empty() && ref.Target != "_self" &&
-         ref.Target != "_top" && ref.Target != "_parent" && scan.FrameNames.count(ref.Target) == 0);
+        ref.Kind == TLinkKind::WindowOpen || (namedTarget && frames.count(ref.Target) == 0);
+    // A page shown in a frame sees the frames of the frameset around it.
+    frameContext_ = ref.Kind == TLinkKind::Frame || namedTarget ? &frames : nullptr;
     // The shell hears of a click only when its default action would take place: a handler that
     // cancels it leaves the shell out, fragment links of the page itself included.
     if (ref.Kind == TLinkKind::Anchor && ref.CancelsClick) {
       link.Action = "nothing: the link's click handler cancels the click (found by a pattern)";
     } else if (canonical.starts_with("javascript:")) {
       link.Action = "runs the script in the page (no navigation reaches the shell)";
+    } else if (DriveLetterAddress(ref.Address)) {
+      link.Action = "nothing: the engine takes the drive letter for an unknown scheme";
     } else if (popup) {
       Popup(link, canonical);
     } else {
       Navigation(link, canonical, pageUrl);
     }
+    frameContext_ = nullptr;
+    AuthorsMachine(link, ref.Address, pageUrl);
     if (ref.Kind == TLinkKind::Frame) link.Action += " when the page loads";
     if (ref.Kind == TLinkKind::Refresh) link.Action += " when the page refreshes";
     if (ref.Kind == TLinkKind::Form) link.Action += " when the form is sent";
     result_.Pages[pageIndex].Links.push_back(std::move(link));
     PendingAnchor(pageIndex);
+  }
+
+  // Addresses that work only on the author's Windows machine: a drive letter ("C:\\Docs\\a.pdf",
+  // "file:///D:/a.pdf") or the root of the file system ("/license.html"). They replace the
+  // missing target they lead to with the fix.
+  void AuthorsMachine(TLinkResult& link, TStringView address, const std::string& pageUrl) {
+    const TString written = TrimmedAddress(address);
+    std::string kind = "windows-path";
+    std::string finding;
+    std::string path;  // what the address names, with "/"
+    if (DriveLetterAddress(written)) {
+      finding = "a path on the author's Windows machine: the click does nothing in the shell";
+      path = Utf16ToUtf8(written.substr(2));
+    } else if (const TUrlParts parts = SplitUrl(ResolveAddress(pageUrl, written));
+               parts.Scheme == "file" && parts.Path.size() >= 3 && IsAsciiLetter(parts.Path[1]) &&
+               (parts.Path[2] == ':' || parts.Path[2] == '|')) {
+      finding = "a file address with a drive of the author's Windows machine";
+      path = PercentDecodeBytes(parts.Path.substr(3));
+    } else if (!written.empty() && (written[0] == u'/' || written[0] == u'\\') &&
+               (written.size() < 2 || (written[1] != u'/' && written[1] != u'\\'))) {
+      kind = "root-relative";
+      finding = "an address from the root of the user's file system, not of the folder";
+      path = PercentDecodeBytes(SplitUrl(ResolveAddress(pageUrl, written)).Path);
+    } else {
+      return;
+    }
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string suggested = SuggestedAddress(pageUrl, path);
+    finding += suggested.empty()
+                   ? ": write the address relative to the page, with the file in the folder"
+                   : ": write it relative to the page, \"" + suggested + "\"";
+    for (const TFinding& missing : link.Findings)
+      if (missing.Kind == "missing-target" || missing.Kind == "missing-resource")
+        finding += " (" + missing.Message + ")";
+    std::erase_if(link.Findings, [](const TFinding& f) {
+      return f.Kind == "missing-target" || f.Kind == "missing-resource";
+    });
+    link.Findings.push_back({TSeverity::Error, kind, finding});
+  }
+
+  // The address relative to the page of the file in the folder that a path of the author's
+  // machine most likely meant: the longest end of it found below the folder or below Content.
+  std::string SuggestedAddress(const std::string& pageUrl, const std::string& path) const {
+    std::vector<std::string> parts;
+    std::stringstream stream(path);
+    for (std::string part; std::getline(stream, part, '/');)
+      if (!part.empty()) parts.push_back(part);
+    for (size_t from = 0; from < parts.size(); ++from) {
+      std::string tail;
+      for (size_t i = from; i < parts.size(); ++i) tail += (tail.empty() ? "" : "/") + parts[i];
+      for (const std::string& root : {appDir_ + "Content/", appDir_}) {
+        const auto& real = platform_.Resolve(root + tail);
+        if (real && Below(*real, appDir_)) return RelativeToPage(pageUrl, *real);
+      }
+    }
+    return {};
+  }
+
+  // A path below the folder as a link on the page writes it: up to the folder they share.
+  static std::string RelativeToPage(const std::string& pageUrl, const std::string& target) {
+    const std::string page = PercentDecodeBytes(SplitUrl(pageUrl).Path);
+    size_t common = 0;  // the length of their common folder, with its "/"
+    for (size_t i = 0; i < page.size() && i < target.size() && page[i] == target[i]; ++i)
+      if (page[i] == '/') common = i + 1;
+    std::string up;
+    for (size_t i = common; i < page.size(); ++i)
+      if (page[i] == '/') up += "../";
+    return up + target.substr(common);
   }
 
   void Popup(TLinkResult& link, const std::string& canonical) {
@@ -373,11 +482,22 @@ class TChecker {
   void Started(TLinkResult& link, const TDryRunAction& action) {
     const std::string program = Utf16ToUtf8(action.Arguments.back());
     link.Action += "starts " + Shown(program) + " through the launcher";
-    if (!LauncherCanStart(program))
-      link.Findings.push_back({TSeverity::Error, "not-executable",
-                               Shown(program) +
-                                   " is no program the launcher can start (it "
-                                   "needs the execute permission and a script or ELF program)"});
+    switch (ProgramFileKind(program)) {
+      case TProgramFile::Runs:
+        break;
+      case TProgramFile::WindowsProgram:
+        link.Findings.push_back({TSeverity::Error, "windows-program",
+                                 Shown(program) +
+                                     " is a Windows program: it starts only where the launcher "
+                                     "can run it, not with the sample launcher"});
+        break;
+      case TProgramFile::NotExecutable:
+        link.Findings.push_back({TSeverity::Error, "not-executable",
+                                 Shown(program) +
+                                     " is no program the launcher can start (it needs the "
+                                     "execute permission and a script or ELF program)"});
+        break;
+    }
     Local(link, action.Arguments.back(), std::string(), true);
   }
 
@@ -476,7 +596,7 @@ class TChecker {
                                    ": it works in this shell, but not on a case-sensitive server "
                                    "or in another tool"});
     if (!IsPagePath(path)) return;
-    if (Below(lexical, appDir_)) Queue(WithoutFragment(canonical), *real);
+    if (Below(lexical, appDir_)) Queue(*real);
     if (parts.HasFragment && !parts.Fragment.empty())
       anchorPending_ = TAnchorCheck{0, 0, *real, PercentDecodeBytes(parts.Fragment)};
   }
@@ -489,18 +609,50 @@ class TChecker {
     anchorPending_.reset();
   }
 
-  void CheckResource(TLinkResult& link, const std::string& canonical) {
+  // The real path of a local resource that exists.
+  std::optional<std::string> CheckResource(TLinkResult& link, const std::string& canonical) {
     const TUrlParts parts = SplitUrl(canonical);
-    if (parts.Scheme != "file" || !parts.Host.empty()) return;
+    if (parts.Scheme != "file" || !parts.Host.empty()) return std::nullopt;
     const std::string path = PercentDecodeBytes(parts.Path);
     const auto& real = platform_.Resolve(path);
     if (!real) {
       link.Action = "loads with the page";
       link.Findings.push_back({TSeverity::Warning, "missing-resource",
                                "no file " + Shown(path) + ": the page shows without it"});
-      return;
+      return std::nullopt;
     }
     reached_.insert(Lexical(*real));
+    return real;
+  }
+
+  // A style sheet and those it imports, each once: what their url() values and @import rules
+  // load, against the sheet's own address. A sheet is listed when something in it is amiss.
+  void CheckStyleSheets(const std::string& first) {
+    std::vector<std::string> pending{first};
+    while (!pending.empty()) {
+      const std::string real = std::move(pending.back());
+      pending.pop_back();
+      if (!sheets_.insert(real).second) continue;
+      const auto css = ReadWholeFile(real);
+      if (!css) continue;
+      TPageResult sheet;
+      sheet.Page = Shown(real);
+      sheet.Url = FileUrlOfPath(real);
+      sheet.StyleSheet = true;
+      for (const TCssRef& ref : ScanCss(*css)) {
+        TLinkResult link;
+        link.Line = ref.Line;
+        link.Element = ref.Import ? "@import" : "url";
+        link.Address = ref.Address;
+        const std::string canonical = ResolveAddress(sheet.Url, Utf8ToUtf16(ref.Address));
+        link.Url = canonical;
+        const auto found = CheckResource(link, canonical);
+        if (found && ref.Import) pending.push_back(*found);
+        AuthorsMachine(link, Utf8ToUtf16(ref.Address), sheet.Url);
+        if (!link.Findings.empty()) sheet.Links.push_back(std::move(link));
+      }
+      if (!sheet.Links.empty()) result_.Pages.push_back(std::move(sheet));
+    }
   }
 
   void CheckAnchors() {
@@ -509,9 +661,14 @@ class TChecker {
       if (anchors == anchorsOf_.end()) {  // a page outside the folder, shown but not checked
         const auto html = ReadWholeFile(check.Target);
         if (!html) continue;
-        anchors = anchorsOf_.emplace(check.Target, ScanPage(PageAsUtf8(*html)).Anchors).first;
+        anchors =
+            anchorsOf_
+                .emplace(check.Target,
+                         ScanPage(PageAsUtf8(*html, DefaultCharset(options_.CodePage))).Anchors)
+                .first;
       }
-      if (check.Fragment == "top" || anchors->second.count(check.Fragment)) continue;
+      // "#top" in any case scrolls to the top of a page that has no element of that name.
+      if (Lower(check.Fragment) == "top" || anchors->second.count(check.Fragment)) continue;
       result_.Pages[check.Page].Links[check.Link].Findings.push_back(
           {TSeverity::Warning, "missing-anchor",
            "no element of " + Shown(check.Target) + " has the id or name \"" + check.Fragment +
@@ -567,9 +724,13 @@ class TChecker {
   std::map<std::string, std::set<std::string>> anchorsOf_;
   std::vector<TAnchorCheck> anchors_;
   std::optional<TAnchorCheck> anchorPending_;
+  std::set<std::string> sheets_;                           // style sheets read
+  std::map<std::string, std::set<std::string>> framesOf_;  // page -> frames around it
+  const std::set<std::string>* frameContext_ = nullptr;    // of the link being decided
   std::unordered_map<std::string, TOutcome> outcomes_;     // by address as the shell hears of it
   std::unordered_map<std::string, std::string> reported_;  // canonical URL -> as reported
-  TParsePool pool_{std::clamp(std::thread::hardware_concurrency(), 1u, 8u)};
+  TParsePool pool_{std::clamp(std::thread::hardware_concurrency(), 1u, 8u),
+                   DefaultCharset(options_.CodePage)};
 };
 
 }  // namespace

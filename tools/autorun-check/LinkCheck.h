@@ -31,6 +31,7 @@ struct TLinkResult {
 struct TPageResult {
   std::string Page;  // relative to the folder when inside it
   std::string Url;
+  bool StyleSheet = false;  // a style sheet that a page loads, listed when it has findings
   std::vector<TFinding> Findings;
   std::vector<TLinkResult> Links;
 };

@@ -1,5 +1,7 @@
 #include "tools/autorun-check/PageScan.h"
 
+#include "tools/autorun-check/CssScan.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -166,6 +168,27 @@ TString FormEncoded(const std::string& text) {
   return Utf8ToUtf16(out);
 }
 
+// The addresses of a srcset: candidates separated by commas, each an address and descriptors
+// ("small.png 1x, large.png 2x"); an address may itself hold commas, but not end in one.
+std::vector<std::string> SrcsetAddresses(std::string_view srcset) {
+  std::vector<std::string> addresses;
+  size_t at = 0;
+  while (at < srcset.size()) {
+    while (at < srcset.size() && (IsSpace(srcset[at]) || srcset[at] == ',')) ++at;
+    const size_t begin = at;
+    while (at < srcset.size() && !IsSpace(srcset[at])) ++at;
+    std::string_view address = srcset.substr(begin, at - begin);
+    const bool endsCandidate = address.ends_with(',');
+    while (address.ends_with(',')) address.remove_suffix(1);
+    if (!address.empty()) addresses.emplace_back(address);
+    if (endsCandidate) continue;
+    int parentheses = 0;  // descriptors up to the next comma outside parentheses
+    for (; at < srcset.size() && (srcset[at] != ',' || parentheses > 0); ++at)
+      parentheses += srcset[at] == '(' ? 1 : srcset[at] == ')' ? -1 : 0;
+  }
+  return addresses;
+}
+
 class TScanner {
  public:
   explicit TScanner(TPageScan& scan) : scan_(scan) {}
@@ -217,6 +240,15 @@ class TScanner {
     scan_.Links.push_back(std::move(link));
   }
 
+  // The url() and @import addresses of style text (a style attribute or a style element).
+  void AddCss(const GumboElement& element, const char* attribute, std::string_view css,
+              unsigned line) {
+    for (const TCssRef& ref : ScanCss(css, line)) {
+      Add(TLinkKind::Resource, element, attribute, ref.Address.c_str(), ref.Line);
+      scan_.Links.back().StyleSheet = ref.Import;
+    }
+  }
+
   void AddIf(TLinkKind kind, const GumboElement& element, const char* name) {
     if (const GumboAttribute* attribute = Attribute(element, name))
       Add(kind, element, name, attribute->value, LineOf(*attribute));
@@ -258,6 +290,12 @@ class TScanner {
         FindWindowOpen(attribute->value, LineOf(*attribute),
                        Lower(gumbo_normalized_tagname(element.tag)), attribute->name, scan_.Links);
     }
+    if (const GumboAttribute* style = Attribute(element, "style"))
+      AddCss(element, "style", style->value, LineOf(*style));
+    if (element.tag_namespace == GUMBO_NAMESPACE_SVG) {
+      SvgElement(element);
+      return;
+    }
     switch (element.tag) {
       case GUMBO_TAG_A:
         if (const GumboAttribute* name = Attribute(element, "name"))
@@ -297,8 +335,7 @@ class TScanner {
         const GumboAttribute* content = Attribute(element, "content");
         if (equiv && content && Lower(equiv->value) == "refresh") {
           if (const auto address = RefreshAddress(content->value)) {
-            Add(TLinkKind::Refresh, element, "content", address->c_str(),
-                LineOf(*content));
+            Add(TLinkKind::Refresh, element, "content", address->c_str(), LineOf(*content));
           }
         }
         break;
@@ -326,8 +363,27 @@ class TScanner {
                            scan_.Links);
         }
         break;
+      case GUMBO_TAG_BODY:
+      case GUMBO_TAG_TABLE:
+      case GUMBO_TAG_TR:
+      case GUMBO_TAG_TD:
+      case GUMBO_TAG_TH:
+        AddIf(TLinkKind::Resource, element, "background");
+        break;
+      case GUMBO_TAG_STYLE:
+        if (element.children.length > 0) {
+          const GumboNode* text = Child(element.children, 0);
+          if (text->type == GUMBO_NODE_TEXT || text->type == GUMBO_NODE_WHITESPACE)
+            AddCss(element, "text", text->v.text.text, text->v.text.start_pos.line);
+        }
+        break;
       case GUMBO_TAG_IMG:
       case GUMBO_TAG_SOURCE:
+        AddIf(TLinkKind::Resource, element, "src");
+        if (const GumboAttribute* srcset = Attribute(element, "srcset"))
+          for (const std::string& address : SrcsetAddresses(srcset->value))
+            Add(TLinkKind::Resource, element, "srcset", address.c_str(), LineOf(*srcset));
+        break;
       case GUMBO_TAG_VIDEO:
       case GUMBO_TAG_AUDIO:
       case GUMBO_TAG_EMBED:
@@ -336,6 +392,10 @@ class TScanner {
         break;
       case GUMBO_TAG_LINK:
         AddIf(TLinkKind::Resource, element, "href");
+        if (const GumboAttribute* rel = Attribute(element, "rel");
+            rel && Lower(rel->value).find("stylesheet") != std::string::npos &&
+            Attribute(element, "href") != nullptr)
+          scan_.Links.back().StyleSheet = true;
         break;
       case GUMBO_TAG_OBJECT:
         AddIf(TLinkKind::Resource, element, "data");
@@ -343,6 +403,25 @@ class TScanner {
       default:
         break;
     }
+  }
+
+  // SVG's image and use load what their href (or xlink:href) names.
+  void SvgElement(const GumboElement& element) {
+    GumboStringPiece name = element.original_tag;
+    if (name.length == 0) return;  // an element the parser made
+    gumbo_tag_from_original_text(&name);
+    const std::string tag = Lower(std::string(name.data, name.length));
+    if (tag != "image" && tag != "use") return;
+    const GumboAttribute* href = Attribute(element, "href");
+    if (href == nullptr) return;
+    const bool xlink = href->attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK;
+    TLinkRef link;
+    link.Kind = TLinkKind::Resource;
+    link.Element = tag;
+    link.Attribute = xlink ? "xlink:href" : "href";
+    link.Line = LineOf(*href);
+    link.Address = Utf8ToUtf16(href->value);
+    scan_.Links.push_back(std::move(link));
   }
 
   TPageScan& scan_;

@@ -17,7 +17,8 @@ enum class TLinkKind {
   Form,        // form[action]: a submission
   Refresh,     // meta http-equiv=refresh: loaded after the delay
   WindowOpen,  // window.open('...') with a literal address, found by a pattern in a script
-  Resource,    // img, script, link, ...: loaded with the page, not a navigation
+  Resource,    // img, script, link, background, srcset, CSS url() and @import, SVG image and
+               // use, ...: loaded with the page, not a navigation
 };
 
 struct TLinkRef {
@@ -30,6 +31,7 @@ struct TLinkRef {
   bool CancelsClick = false;  // an inline click handler that looks like it cancels the click
   bool FormGet = false;       // a form that submits by GET: its fields become the query
   TString FormQuery;          // the query such a submission makes, without "?"
+  bool StyleSheet = false;    // a resource that is a style sheet (link rel=stylesheet, @import)
 };
 
 struct TPageScan {

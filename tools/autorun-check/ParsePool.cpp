@@ -16,7 +16,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return std::move(text).str();
 }
 
-TParsePool::TParsePool(unsigned threads) {
+TParsePool::TParsePool(unsigned threads, std::string fallback) : fallback_(std::move(fallback)) {
   for (unsigned i = 0; i < std::max(1u, threads); ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -59,7 +59,7 @@ void TParsePool::Work() {
     TParsedPage page;
     if (const auto html = ReadWholeFile(path)) {
       page.Read = true;
-      page.Scan = ScanPage(PageAsUtf8(std::move(*html)));
+      page.Scan = ScanPage(PageAsUtf8(std::move(*html), fallback_));
     }
     {
       std::lock_guard lock(mutex_);

@@ -1,5 +1,7 @@
 #include "tools/autorun-check/Report.h"
 
+#include <algorithm>
+
 namespace shell::check {
 
 namespace {
@@ -78,8 +80,9 @@ void JsonFindings(const std::vector<TFinding>& findings, std::ostream& out) {
 }  // namespace
 
 std::string SummaryLine(const TCheckResult& result) {
-  return Plural(result.Pages.size(), "page", "pages") + ", " +
-         Plural(result.LinkCount, "link", "links") + ": " +
+  const size_t pages = std::count_if(result.Pages.begin(), result.Pages.end(),
+                                     [](const TPageResult& page) { return !page.StyleSheet; });
+  return Plural(pages, "page", "pages") + ", " + Plural(result.LinkCount, "link", "links") + ": " +
          Plural(result.Errors, "error", "errors") + ", " +
          Plural(result.Warnings, "warning", "warnings");
 }
