@@ -22,6 +22,7 @@
 #include "tools/autorun-check/CssScan.h"
 #include "tools/autorun-check/DryRunPlatform.h"
 #include "tools/autorun-check/EngineUrl.h"
+#include "tools/autorun-check/FileText.h"
 #include "tools/autorun-check/PageEncoding.h"
 #include "tools/autorun-check/PageScan.h"
 #include "tools/autorun-check/ParsePool.h"
@@ -153,6 +154,7 @@ class TChecker {
     }
     CheckAnchors();
     if (options_.Orphans) FindOrphans();
+    LeaveOutIgnored();
     Count();
     return std::move(result_);
   }
@@ -701,6 +703,19 @@ class TChecker {
     }
   }
 
+  void LeaveOutIgnored() {
+    if (options_.Ignored.empty()) return;
+    auto drop = [this](std::vector<TFinding>& findings) {
+      std::erase_if(findings, [this](const TFinding& f) { return options_.Ignored.count(f.Kind); });
+    };
+    drop(result_.Findings);
+    if (options_.Ignored.count("orphan")) result_.Orphans.clear();
+    for (auto& page : result_.Pages) {
+      drop(page.Findings);
+      for (auto& link : page.Links) drop(link.Findings);
+    }
+  }
+
   void Count() {
     auto add = [this](const std::vector<TFinding>& findings) {
       for (const auto& finding : findings)
@@ -742,6 +757,7 @@ TCheckResult CheckFolder(const std::string& folder, const TCheckOptions& options
     throw std::runtime_error("no such folder: " + folder);
   if (access(absolute.c_str(), R_OK | X_OK) != 0)
     throw std::runtime_error("the folder cannot be read: " + folder);
+  if (fs::is_empty(absolute, error)) throw std::runtime_error("the folder is empty: " + folder);
   std::string path = absolute.string();
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return TChecker(path, options).Run();

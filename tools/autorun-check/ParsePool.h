@@ -45,7 +45,4 @@ class TParsePool {
   std::vector<std::thread> workers_;
 };
 
-// Reads a whole file; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
 }  // namespace shell::check
