@@ -18,6 +18,7 @@
 #include "links/Launching.h"
 #include "links/LinkDecoding.h"
 #include "links/Navigation.h"
+#include "links/ShellMessages.h"
 #include "tools/autorun-check/ChromiumUrl.h"
 #include "tools/autorun-check/CssScan.h"
 #include "tools/autorun-check/DryRunPlatform.h"
@@ -185,8 +186,8 @@ class TChecker {
     const TString launcher = LauncherPath(platform_);
     if (!platform_.FileExists(launcher))
       Folder(TSeverity::Error, "no-launcher",
-             "no launcher at " + Shown(launcher) + ": every program link shows \"Не найден файл " +
-                 Utf16ToUtf8(launcher) + "\"");
+             "no launcher at " + Shown(launcher) + ": every program link shows \"" +
+                 Utf16ToUtf8(Format(kMissingFileFormat, {launcher})) + "\"");
     if (!platform_.FileExists(Utf8ToUtf16(appDir_ + kEngineLibrary)))
       Folder(TSeverity::Error, "no-engine",
              std::string("no engine library at ") + kEngineLibrary + ": the shell cannot start");
@@ -462,9 +463,10 @@ class TChecker {
     const std::string text = Utf16ToUtf8(action.Text);
     const TUrlParts parts = SplitUrl(canonical);
     const std::string shown = "the user sees \"" + text + "\"";
-    if (text.starts_with("Не найден файл") && text.ends_with(Utf16ToUtf8(LauncherPath(platform_))))
+    // Told apart by the shell's own message formats, not by their wording.
+    if (action.Text == Format(kMissingFileFormat, {LauncherPath(platform_)}))
       return {TSeverity::Error, "no-launcher", shown + ": the launcher is missing"};
-    if (text.starts_with("Возникла ошибка")) {
+    if (action.Caption == kOpenFailedCaption) {
       if (parts.HasFragment && parts.Fragment.empty())
         return {TSeverity::Error, "empty-fragment",
                 shown +
