@@ -24,9 +24,12 @@
 #include "tools/autorun-check/DryRunPlatform.h"
 #include "tools/autorun-check/EngineUrl.h"
 #include "tools/autorun-check/FileText.h"
+#include "tools/autorun-check/FolderPaths.h"
+#include "tools/autorun-check/Orphans.h"
 #include "tools/autorun-check/PageEncoding.h"
 #include "tools/autorun-check/PageScan.h"
 #include "tools/autorun-check/ParsePool.h"
+#include "tools/autorun-check/Sections.h"
 
 namespace shell::check {
 
@@ -38,41 +41,6 @@ using TKind = TDryRunAction::TKind;
 constexpr const char* kEngineLibrary = "AutoPlay/CEF1Libs/libcef.so";
 constexpr const char* kEngineLocales = "AutoPlay/CEF1Libs/locales";
 constexpr const char* kStartPage = "Content/index.html";
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return text;
-}
-
-bool IsPagePath(const std::string& path) {
-  const std::string lower = Lower(path);
-  return lower.ends_with(".html") || lower.ends_with(".htm");
-}
-
-// "." and ".." taken lexically, doubled separators dropped; a trailing "/" stays.
-std::string Lexical(const std::string& path) {
-  std::vector<std::string> parts;
-  std::stringstream stream(path);
-  std::string part;
-  while (std::getline(stream, part, '/')) {
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else {
-      parts.push_back(part);
-    }
-  }
-  std::string out;
-  for (const auto& p : parts) out += "/" + p;
-  if (out.empty()) out = "/";
-  if (path.size() > 1 && path.back() == '/' && out != "/") out += '/';
-  return out;
-}
-
-bool Below(const std::string& path, const std::string& folder) {
-  return path.starts_with(folder);  // folder ends in "/"
-}
 
 enum class TProgramFile { Runs, WindowsProgram, NotExecutable };
 
@@ -153,8 +121,8 @@ class TChecker {
       CheckPage(url, real, pool_.Take(i));
       if (options_.Progress) options_.Progress(result_.Pages.size(), result_.LinkCount);
     }
-    CheckAnchors();
-    if (options_.Orphans) FindOrphans();
+    sections_.Check(result_, appDir_, DefaultCharset(options_.CodePage));
+    if (options_.Orphans) ListOrphans();
     LeaveOutIgnored();
     Count();
     return std::move(result_);
@@ -172,11 +140,8 @@ class TChecker {
     std::optional<TAnchorCheck> Anchor;
   };
 
-  std::string Shown(const std::string& path) const {
-    if (path.starts_with(appDir_)) return path.substr(appDir_.size());
-    return path;
-  }
-  std::string Shown(const TString& path) const { return Shown(Utf16ToUtf8(path)); }
+  std::string InFolder(const std::string& path) const { return RelativeToFolder(path, appDir_); }
+  std::string InFolder(const TString& path) const { return InFolder(Utf16ToUtf8(path)); }
 
   void Folder(TSeverity severity, std::string kind, std::string message) {
     result_.Findings.push_back({severity, std::move(kind), std::move(message)});
@@ -186,7 +151,7 @@ class TChecker {
     const TString launcher = LauncherPath(platform_);
     if (!platform_.FileExists(launcher))
       Folder(TSeverity::Error, "no-launcher",
-             "no launcher at " + Shown(launcher) + ": every program link shows \"" +
+             "no launcher at " + InFolder(launcher) + ": every program link shows \"" +
                  Utf16ToUtf8(Format(kMissingFileFormat, {launcher})) + "\"");
     if (!platform_.FileExists(Utf8ToUtf16(appDir_ + kEngineLibrary)))
       Folder(TSeverity::Error, "no-engine",
@@ -214,7 +179,7 @@ class TChecker {
 
   void CheckPage(const std::string& url, const std::string& real, TParsedPage parsed) {
     TPageResult page;
-    page.Page = Shown(real);
+    page.Page = InFolder(real);
     page.Url = url;
     if (!parsed.Read) {
       page.Findings.push_back({TSeverity::Error, "unreadable", "the page cannot be read"});
@@ -242,7 +207,7 @@ class TChecker {
     if (const auto inherited = framesOf_.find(real); inherited != framesOf_.end())
       frames.insert(inherited->second.begin(), inherited->second.end());
     for (const TLinkRef& link : scan.Links) CheckLink(pageIndex, url, base, frames, link);
-    anchorsOf_.emplace(real, std::move(scan.Anchors));
+    sections_.PageRead(real, std::move(scan.Anchors));
   }
 
   void CheckLink(size_t pageIndex, const std::string& pageUrl, const std::string& base,
@@ -422,7 +387,7 @@ class TChecker {
     }
     const auto actions = platform_.TakeActions();
     if (!taken) {
-      Shown(link, canonical, pageUrl);
+      LeftToTheView(link, canonical, pageUrl);
       return;
     }
     // A program named by a fragment is found below the folder of the shell, as written.
@@ -443,13 +408,13 @@ class TChecker {
           Started(link, action);
           break;
         case TKind::Explore:
-          link.Action += "opens the folder " + Shown(action.Arguments[0]);
+          link.Action += "opens the folder " + InFolder(action.Arguments[0]);
           Local(link, action.Arguments[0], canonical, false);
           break;
         case TKind::Open:
           if (action.Text.empty()) {
             link.Action +=
-                "opens " + Shown(action.Arguments[0]) + " with the desktop's application";
+                "opens " + InFolder(action.Arguments[0]) + " with the desktop's application";
             Local(link, action.Arguments[0], canonical, false);
           }
           break;
@@ -485,19 +450,19 @@ class TChecker {
 
   void Started(TLinkResult& link, const TDryRunAction& action) {
     const std::string program = Utf16ToUtf8(action.Arguments.back());
-    link.Action += "starts " + Shown(program) + " through the launcher";
+    link.Action += "starts " + InFolder(program) + " through the launcher";
     switch (ProgramFileKind(program)) {
       case TProgramFile::Runs:
         break;
       case TProgramFile::WindowsProgram:
         link.Findings.push_back({TSeverity::Error, "windows-program",
-                                 Shown(program) +
+                                 InFolder(program) +
                                      " is a Windows program: it starts only where the launcher "
                                      "can run it, not with the sample launcher"});
         break;
       case TProgramFile::NotExecutable:
         link.Findings.push_back({TSeverity::Error, "not-executable",
-                                 Shown(program) +
+                                 InFolder(program) +
                                      " is no program the launcher can start (it needs the "
                                      "execute permission and a script or ELF program)"});
         break;
@@ -546,13 +511,13 @@ class TChecker {
                                          "user's machine"});
     if (!written.empty() && !platform_.ExistsAsSpelled(written) && platform_.Resolve(real))
       link.Findings.push_back({TSeverity::Warning, "case-only",
-                               "the name exists only as " + Shown(Lexical(real)) +
+                               "the name exists only as " + InFolder(Lexical(real)) +
                                    ": it works in this shell, but not on a case-sensitive server "
                                    "or in another tool"});
   }
 
-  // A navigation the shell leaves to the browser.
-  void Shown(TLinkResult& link, const std::string& canonical, const std::string& pageUrl) {
+  // A navigation the shell leaves to the browser: what the view shows or loads.
+  void LeftToTheView(TLinkResult& link, const std::string& canonical, const std::string& pageUrl) {
     const TUrlParts parts = SplitUrl(canonical);
     if (parts.Scheme != "file") {
       link.Action += "leaves it to the browser";
@@ -572,17 +537,17 @@ class TChecker {
           IsPagePath(path) ? "shows the engine's error page" : "leaves it to the browser";
       link.Findings.push_back(
           {TSeverity::Error, "missing-target",
-           "no file " + Shown(path) + ": the view shows the engine's error page"});
+           "no file " + InFolder(path) + ": the view shows the engine's error page"});
       return;
     }
     const bool samePage =
         !pageUrl.empty() && WithoutFragment(canonical) == WithoutFragment(pageUrl);
     if (!IsPagePath(path)) {
-      link.Action += "leaves it to the browser (the view loads " + Shown(*real) + ")";
+      link.Action += "leaves it to the browser (the view loads " + InFolder(*real) + ")";
     } else if (samePage) {
       link.Action += "shows the page (this page)";
     } else {
-      link.Action += "shows the page " + Shown(*real);
+      link.Action += "shows the page " + InFolder(*real);
     }
     const std::string lexical = Lexical(*real);
     reached_.insert(lexical);
@@ -592,11 +557,11 @@ class TChecker {
                                          "user's machine"});
     } else if (IsPagePath(path) && !Below(lexical, appDir_ + "Content/")) {
       link.Findings.push_back({TSeverity::Warning, "outside-content",
-                               "the page " + Shown(lexical) + " lies outside Content"});
+                               "the page " + InFolder(lexical) + " lies outside Content"});
     }
     if (!platform_.ExistsAsSpelled(path))
       link.Findings.push_back({TSeverity::Warning, "case-only",
-                               "the name exists only as " + Shown(lexical) +
+                               "the name exists only as " + InFolder(lexical) +
                                    ": it works in this shell, but not on a case-sensitive server "
                                    "or in another tool"});
     if (!IsPagePath(path)) return;
@@ -609,7 +574,8 @@ class TChecker {
     if (!anchorPending_) return;
     anchorPending_->Page = pageIndex;
     anchorPending_->Link = result_.Pages[pageIndex].Links.size() - 1;
-    anchors_.push_back(*anchorPending_);
+    sections_.Expect(anchorPending_->Page, anchorPending_->Link, anchorPending_->Target,
+                     anchorPending_->Fragment);
     anchorPending_.reset();
   }
 
@@ -622,7 +588,7 @@ class TChecker {
     if (!real) {
       link.Action = "loads with the page";
       link.Findings.push_back({TSeverity::Warning, "missing-resource",
-                               "no file " + Shown(path) + ": the page shows without it"});
+                               "no file " + InFolder(path) + ": the page shows without it"});
       return std::nullopt;
     }
     reached_.insert(Lexical(*real));
@@ -640,7 +606,7 @@ class TChecker {
       const auto css = ReadWholeFile(real);
       if (!css) continue;
       TPageResult sheet;
-      sheet.Page = Shown(real);
+      sheet.Page = InFolder(real);
       sheet.Url = FileUrlOfPath(real);
       sheet.StyleSheet = true;
       for (const TCssRef& ref : ScanCss(*css)) {
@@ -659,49 +625,10 @@ class TChecker {
     }
   }
 
-  void CheckAnchors() {
-    for (const TAnchorCheck& check : anchors_) {
-      auto anchors = anchorsOf_.find(check.Target);
-      if (anchors == anchorsOf_.end()) {  // a page outside the folder, shown but not checked
-        const auto html = ReadWholeFile(check.Target);
-        if (!html) continue;
-        anchors =
-            anchorsOf_
-                .emplace(check.Target,
-                         ScanPage(PageAsUtf8(*html, DefaultCharset(options_.CodePage))).Anchors)
-                .first;
-      }
-      // "#top" in any case scrolls to the top of a page that has no element of that name.
-      if (Lower(check.Fragment) == "top" || anchors->second.count(check.Fragment)) continue;
-      result_.Pages[check.Page].Links[check.Link].Findings.push_back(
-          {TSeverity::Warning, "missing-anchor",
-           "no element of " + Shown(check.Target) + " has the id or name \"" + check.Fragment +
-               "\": the page shows from its top"});
-    }
-  }
-
-  void FindOrphans() {
-    // The shell's own files are no content.
-    const std::string ownFolder = appDir_ + "AutoPlay/";
-    std::error_code error;
-    std::vector<std::string> orphans;
-    for (auto it = fs::recursive_directory_iterator(appDir_, error);
-         it != fs::recursive_directory_iterator(); it.increment(error)) {
-      if (error) break;
-      const std::string path = it->path().string();
-      if (it->is_directory()) {
-        if (reached_.count(path + "/") || reached_.count(path) || path + "/" == ownFolder ||
-            path == appDir_ + "share")
-          it.disable_recursion_pending();
-        continue;
-      }
-      if (path == appDir_ + "autorun" || reached_.count(path)) continue;
-      orphans.push_back(Shown(path));
-    }
-    std::sort(orphans.begin(), orphans.end());
-    for (const auto& orphan : orphans) {
-      result_.Orphans.push_back(orphan);
+  void ListOrphans() {
+    for (auto& orphan : FindOrphans(appDir_, reached_)) {
       Folder(TSeverity::Warning, "orphan", orphan + ": no link reaches it");
+      result_.Orphans.push_back(std::move(orphan));
     }
   }
 
@@ -738,8 +665,7 @@ class TChecker {
   std::vector<std::pair<std::string, std::string>> pages_;  // page URL, real path
   std::set<std::string> queued_;
   std::set<std::string> reached_;
-  std::map<std::string, std::set<std::string>> anchorsOf_;
-  std::vector<TAnchorCheck> anchors_;
+  TSectionCheck sections_;
   std::optional<TAnchorCheck> anchorPending_;
   std::set<std::string> sheets_;                           // style sheets read
   std::map<std::string, std::set<std::string>> framesOf_;  // page -> frames around it
