@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "autorun-check/JsonOfResult.h"
 #include "platform/TempFolder.h"
 #include "tools/autorun-check/LinkCheck.h"
 #include "tools/autorun-check/Report.h"
@@ -214,13 +215,8 @@ TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {
 
 TEST(FixtureCheck, JsonCarriesTheWholeResultExactly) {
   const TCheckResult result = CheckFolder(kFixture, {});
-  std::ostringstream json;
-  WriteJson(result, json);
-  QJsonParseError error{};
-  const QJsonDocument document =
-      QJsonDocument::fromJson(QByteArray::fromStdString(json.str()), &error);
-  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-  const QJsonObject root = document.object();
+  const QJsonObject root = JsonOf(result);
+  ASSERT_FALSE(root.isEmpty());
   EXPECT_EQ(root["summary"]["text"].toString().toStdString(), SummaryLine(result));
   const QJsonArray pages = root["pages"].toArray();
   ASSERT_EQ(static_cast<size_t>(pages.size()), result.Pages.size());

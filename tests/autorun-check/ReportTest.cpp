@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "autorun-check/JsonOfResult.h"
 #include "platform/TempFolder.h"
 #include "tools/autorun-check/FindingKinds.h"
 #include "tools/autorun-check/LinkCheck.h"
@@ -94,14 +95,8 @@ TEST(JsonReport, IsValidForAnyFileNameAndShowsBytesThatAreNoUtf8) {
   std::ofstream(content / "caf\xE9-old.txt") << "x";
   TCheckOptions options;
   options.Orphans = true;
-  const TCheckResult result = CheckFolder(temp.Path(), options);
-  std::ostringstream json;
-  WriteJson(result, json);
-  QJsonParseError error{};
-  const QJsonDocument document =
-      QJsonDocument::fromJson(QByteArray::fromStdString(json.str()), &error);
-  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-  const QJsonObject root = document.object();
+  const QJsonObject root = JsonOf(CheckFolder(temp.Path(), options));
+  ASSERT_FALSE(root.isEmpty());
   EXPECT_EQ(root["schema"].toInt(), kJsonSchemaVersion);
   // The orphan, in the shape of the other findings, its odd byte escaped.
   const QJsonArray orphans = root["orphans"].toArray();

@@ -25,7 +25,6 @@ TEST_F(UndeclaredCharsetTest, TheCheckReadsTheLinkTheEngineReports) {
       {1252, QStringLiteral("../Docs/café crème.txt"),
        QStringLiteral("Ouvrez le fichier café crème: élève, été, père, déjà")},
   };
-  cancelBrowse = [](const TBrowseEvent&) { return true; };
   for (const TCharsetCase& test : cases) {
     SCOPED_TRACE(test.CodePage);
     const QString title = QStringLiteral("cp%1").arg(test.CodePage);
@@ -46,7 +45,9 @@ TEST_F(UndeclaredCharsetTest, TheCheckReadsTheLinkTheEngineReports) {
     const std::string expected = check::EngineReportedUrl(
         check::ResolveAddress(check::FileUrlOfPath(path.toStdString()), scan.Links[0].Address));
 
+    cancelBrowse = [](const TBrowseEvent&) { return false; };
     Open(name, title);
+    cancelBrowse = [](const TBrowseEvent&) { return true; };  // the click goes nowhere
     const std::size_t before = browses.size();
     Click(0);
     ASSERT_TRUE(WaitUntil([&] { return browses.size() > before; }));

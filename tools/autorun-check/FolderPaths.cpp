@@ -29,9 +29,12 @@ std::string Lexical(const std::string& path) {
     }
   }
   std::string out;
-  for (const auto& p : parts) out += "/" + p;
-  if (out.empty()) out = "/";
-  if (path.size() > 1 && path.back() == '/' && out != "/") out += '/';
+  for (const auto& p : parts) {
+    out += '/';
+    out += p;
+  }
+  if (out.empty()) return std::string(1, '/');
+  if (path.size() > 1 && path.back() == '/') out += '/';
   return out;
 }
 
