@@ -1,9 +1,8 @@
 #include "tools/autorun-check/Report.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QString>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -44,20 +43,85 @@ void WriteFindings(const std::vector<TFinding>& findings, const char* indent, st
         << finding.Kind << "]\n";
 }
 
-QString Json(const std::string& text) {
-  return QString::fromStdString(Readable(text));
+// The JSON writer of RapidJSON, streaming: every string through Readable first, so that the
+// text is valid UTF-8 whatever bytes a file name holds; the writer escapes what JSON needs.
+class TJsonWriter {
+ public:
+  explicit TJsonWriter(std::ostream& out) : out_(out), writer_(buffer_) {}
+
+  void String(const std::string& text) {
+    const std::string readable = Readable(text);
+    writer_.String(readable.data(), static_cast<rapidjson::SizeType>(readable.size()));
+  }
+  void String(std::string_view text) { String(std::string(text)); }
+  void Key(const char* key) { writer_.Key(key); }
+  void Field(const char* key, const std::string& text) {
+    Key(key);
+    String(text);
+  }
+  void Field(const char* key, size_t number) {
+    Key(key);
+    writer_.Uint64(number);
+  }
+  void Field(const char* key, bool flag) {
+    Key(key);
+    writer_.Bool(flag);
+  }
+  void StartObject() { writer_.StartObject(); }
+  void EndObject() { writer_.EndObject(); }
+  void StartArray() { writer_.StartArray(); }
+  void EndArray() { writer_.EndArray(); }
+  // Hands what was written so far to the stream: the text is never held whole.
+  void Flush() {
+    out_.write(buffer_.GetString(), static_cast<std::streamsize>(buffer_.GetSize()));
+    buffer_.Clear();
+  }
+
+ private:
+  std::ostream& out_;
+  rapidjson::StringBuffer buffer_;
+  rapidjson::Writer<rapidjson::StringBuffer> writer_;
+};
+
+void JsonFinding(TJsonWriter& json, const TFinding& finding, const std::string* path = nullptr) {
+  json.StartObject();
+  json.Field("severity", std::string(SeverityName(finding.Severity)));
+  json.Field("kind", finding.Kind);
+  json.Field("message", finding.Message);
+  if (path) json.Field("path", *path);
+  json.EndObject();
 }
 
-QJsonObject JsonFinding(const TFinding& finding) {
-  return {{"severity", SeverityName(finding.Severity)},
-          {"kind", Json(finding.Kind)},
-          {"message", Json(finding.Message)}};
+void JsonFindings(TJsonWriter& json, const char* key, const std::vector<TFinding>& findings) {
+  json.Key(key);
+  json.StartArray();
+  for (const auto& finding : findings)
+    if (finding.Kind != "orphan") JsonFinding(json, finding);  // the orphans have their list
+  json.EndArray();
 }
 
-QJsonArray JsonFindings(const std::vector<TFinding>& findings) {
-  QJsonArray array;
-  for (const auto& finding : findings) array.append(JsonFinding(finding));
-  return array;
+void JsonPage(TJsonWriter& json, const TPageResult& page) {
+  json.StartObject();
+  json.Field("page", page.Page);
+  json.Field("url", page.Url);
+  json.Field("styleSheet", page.StyleSheet);
+  JsonFindings(json, "findings", page.Findings);
+  json.Key("links");
+  json.StartArray();
+  for (const TLinkResult& link : page.Links) {
+    json.StartObject();
+    json.Field("line", static_cast<size_t>(link.Line));
+    json.Field("element", link.Element);
+    json.Field("attribute", link.Attribute);
+    json.Field("address", link.Address);
+    json.Field("url", link.Url);
+    json.Field("action", link.Action);
+    json.Field("byPattern", link.ByPattern);
+    JsonFindings(json, "findings", link.Findings);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
 }
 
 // Where one finding stands.
@@ -228,56 +292,46 @@ void WriteText(const TCheckResult& result, std::ostream& out) {
 }
 
 void WriteJson(const TCheckResult& result, std::ostream& out) {
-  QJsonArray kinds;
-  for (const TFindingKind& kind : FindingKinds())
-    kinds.append(
-        QJsonObject{{"kind", QString::fromUtf8(kind.Name.data(), kind.Name.size())},
-                    {"severity", SeverityName(kind.Severity)},
-                    {"meaning", QString::fromUtf8(kind.Meaning.data(), kind.Meaning.size())}});
-  QJsonArray pages;
+  TJsonWriter json(out);
+  json.StartObject();
+  json.Field("schema", static_cast<size_t>(kJsonSchemaVersion));
+  json.Field("folder", result.Folder);
+  json.Key("kinds");
+  json.StartArray();
+  for (const TFindingKind& kind : FindingKinds()) {
+    json.StartObject();
+    json.Field("kind", std::string(kind.Name));
+    json.Field("severity", std::string(SeverityName(kind.Severity)));
+    json.Field("meaning", std::string(kind.Meaning));
+    json.EndObject();
+  }
+  json.EndArray();
+  JsonFindings(json, "findings", result.Findings);
+  json.Key("orphans");
+  json.StartArray();
+  for (const std::string& orphan : result.Orphans)
+    JsonFinding(json, {TSeverity::Warning, "orphan", orphan + ": no link reaches it"}, &orphan);
+  json.EndArray();
+  const size_t pages = std::count_if(result.Pages.begin(), result.Pages.end(),
+                                     [](const TPageResult& page) { return !page.StyleSheet; });
+  json.Key("summary");
+  json.StartObject();
+  json.Field("pages", pages);
+  json.Field("links", result.LinkCount);
+  json.Field("errors", result.Errors);
+  json.Field("warnings", result.Warnings);
+  json.Field("text", SummaryLine(result));
+  json.EndObject();
+  json.Key("pages");
+  json.StartArray();
   for (const TPageResult& page : result.Pages) {
-    QJsonArray links;
-    for (const TLinkResult& link : page.Links)
-      links.append(QJsonObject{{"line", static_cast<int>(link.Line)},
-                               {"element", Json(link.Element)},
-                               {"attribute", Json(link.Attribute)},
-                               {"address", Json(link.Address)},
-                               {"url", Json(link.Url)},
-                               {"action", Json(link.Action)},
-                               {"byPattern", link.ByPattern},
-                               {"findings", JsonFindings(link.Findings)}});
-    pages.append(QJsonObject{{"page", Json(page.Page)},
-                             {"url", Json(page.Url)},
-                             {"styleSheet", page.StyleSheet},
-                             {"findings", JsonFindings(page.Findings)},
-                             {"links", links}});
+    JsonPage(json, page);
+    json.Flush();
   }
-  QJsonArray orphans;
-  for (const std::string& orphan : result.Orphans) {
-    QJsonObject finding =
-        JsonFinding({TSeverity::Warning, "orphan", orphan + ": no link reaches it"});
-    finding["path"] = Json(orphan);
-    orphans.append(finding);
-  }
-  const size_t pageCount = std::count_if(result.Pages.begin(), result.Pages.end(),
-                                         [](const TPageResult& page) { return !page.StyleSheet; });
-  const QJsonObject summary{{"pages", static_cast<qint64>(pageCount)},
-                            {"links", static_cast<qint64>(result.LinkCount)},
-                            {"errors", static_cast<qint64>(result.Errors)},
-                            {"warnings", static_cast<qint64>(result.Warnings)},
-                            {"text", Json(SummaryLine(result))}};
-  // Folder findings other than the orphans, which have their own list.
-  std::vector<TFinding> folderFindings;
-  std::copy_if(result.Findings.begin(), result.Findings.end(), std::back_inserter(folderFindings),
-               [](const TFinding& finding) { return finding.Kind != "orphan"; });
-  const QJsonObject root{{"schema", kJsonSchemaVersion},
-                         {"folder", Json(result.Folder)},
-                         {"kinds", kinds},
-                         {"findings", JsonFindings(folderFindings)},
-                         {"pages", pages},
-                         {"orphans", orphans},
-                         {"summary", summary}};
-  out << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+  json.EndArray();
+  json.EndObject();
+  json.Flush();
+  out << "\n";
 }
 
 }  // namespace shell::check
