@@ -3,14 +3,11 @@
 #include "links/Launching.h"
 #include "links/LinkDecoding.h"
 #include "links/LocalPaths.h"
+#include "links/ShellMessages.h"
 
 namespace shell {
 
 namespace {
-
-constexpr TStringView kOpenFailedFormat =
-    u"Возникла ошибка при открытии файла \"%s\":\n\r\n\r\n\r%s";
-constexpr TStringView kOpenFailedCaption = u"Не удалось открыть файл";
 
 // The extension of a path: from the last "." to the end, when no separator comes after that dot.
 // In the Windows style "\" and ":" (the drive's colon) end the search; in the POSIX style the
