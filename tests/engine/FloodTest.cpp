@@ -3,6 +3,7 @@
 // only so many a second.
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <chrono>
 #include <mutex>
 
 #include "engine/EngineFixture.h"
@@ -59,18 +60,28 @@ TEST_F(FloodTest, ALinkIsFollowedWhileThePageFloodsItsTitle) {
   EXPECT_FALSE(BrowsesTo(FileUrl(QStringLiteral("page2.html"))).empty());
 }
 
-// The messages of the "js" category that reach the log, from any thread.
+// The messages of the "js" category that reach the log, from any thread, with the time each came.
+struct TConsoleLine {
+  std::chrono::steady_clock::time_point time;
+  QString text;
+};
 std::mutex consoleLock;
-std::vector<QString> consoleLines;
+std::vector<TConsoleLine> consoleLines;
 QtMessageHandler previousHandler = nullptr;
 
 void RecordConsole(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (context.category != nullptr && qstrcmp(context.category, "js") == 0) {
     const std::lock_guard lock(consoleLock);
-    consoleLines.push_back(text);
+    consoleLines.push_back({std::chrono::steady_clock::now(), text});
     return;
   }
   previousHandler(type, context, text);
+}
+
+// "(N console messages left out)": N, or -1 for another line.
+qint64 LeftOut(const QString& line) {
+  if (!line.startsWith(QLatin1Char('(')) || !line.endsWith(QStringLiteral(" left out)"))) return -1;
+  return line.mid(1, line.indexOf(QLatin1Char(' ')) - 1).toLongLong();
 }
 
 TEST_F(FloodTest, OfAConsoleFloodSoManyASecondAreLoggedAndTheRestCounted) {
@@ -79,7 +90,7 @@ TEST_F(FloodTest, OfAConsoleFloodSoManyASecondAreLoggedAndTheRestCounted) {
     consoleLines.clear();
   }
   previousHandler = qInstallMessageHandler(RecordConsole);
-  // 20,000 errors at once; a second later one more, which goes out with the count.
+  // 20,000 errors at once; a while later one more, which goes out with the count.
   const QString script = QStringLiteral(
       "function flood() { for (var i = 0; i < 20000; ++i) console.error('flood ' + i);"
       " setTimeout(function () { console.error('after'); document.title = 'logged'; }, 1200); }");
@@ -93,17 +104,31 @@ TEST_F(FloodTest, OfAConsoleFloodSoManyASecondAreLoggedAndTheRestCounted) {
   ASSERT_TRUE(logged);
   const std::lock_guard lock(consoleLock);
   ASSERT_GE(consoleLines.size(), 3u);
-  EXPECT_LE(consoleLines.size(), 2 * 50u + 2);
-  EXPECT_EQ(consoleLines.front(), QStringLiteral("flood 0"));
-  const auto note = std::find_if(consoleLines.begin(), consoleLines.end(), [](const QString& l) {
-    return l.endsWith(QStringLiteral("console messages left out)"));
-  });
-  ASSERT_NE(note, consoleLines.end());
-  ASSERT_NE(note + 1, consoleLines.end());
-  EXPECT_EQ(*(note + 1), QStringLiteral("after"));
-  // Every message is counted: those logged, and those left out.
-  const qsizetype leftOut = note->mid(1, note->indexOf(QLatin1Char(' ')) - 1).toLongLong();
-  EXPECT_EQ(static_cast<qsizetype>(note - consoleLines.begin()) + leftOut, 20000);
+  EXPECT_EQ(consoleLines.front().text, QStringLiteral("flood 0"));
+  // The last one comes with the count of those left out before it.
+  EXPECT_EQ(consoleLines.back().text, QStringLiteral("after"));
+  EXPECT_GT(LeftOut(consoleLines[consoleLines.size() - 2].text), 0);
+  qint64 messages = 0, leftOut = 0;
+  for (std::size_t i = 0; i < consoleLines.size(); ++i) {
+    const qint64 count = LeftOut(consoleLines[i].text);
+    if (count < 0) {
+      ++messages;
+      // Within any second, at most two seconds' budget (the end of one, the start of the next).
+      std::size_t inASecond = 0;
+      for (std::size_t j = i; j < consoleLines.size() &&
+                              consoleLines[j].time - consoleLines[i].time < std::chrono::seconds(1);
+           ++j)
+        inASecond += LeftOut(consoleLines[j].text) < 0 ? 1 : 0;
+      EXPECT_LE(inASecond, 2 * 50u) << "at line " << i;
+      continue;
+    }
+    leftOut += count;
+    ASSERT_LT(i + 1, consoleLines.size());
+    EXPECT_LT(LeftOut(consoleLines[i + 1].text), 0) << "a count without its message";
+  }
+  // Every message is counted, logged or left out; most were left out.
+  EXPECT_EQ(messages + leftOut, 20001);
+  EXPECT_LT(messages, 2000);
 }
 
 }  // namespace
