@@ -7,6 +7,8 @@ import unittest
 from harness import ShellTestCase, wait_for
 from pages import after_paint, block_position, page
 
+BACK_BUTTON = (48, 20)  # the middle of the Back button, in window coordinates
+
 # Sets the title 40 times in each turn of the page's event loop, which comes every few
 # milliseconds: about ten thousand titles a second, for as long as the page is shown.
 TITLE_FLOOD = ("var n = 0; function tick() { for (var i = 0; i < 40; ++i)"
@@ -37,6 +39,26 @@ class TitleFloodTest(ShellTestCase):
         records = wait_for(lambda: self.dist.recorded("launcher"), "the launcher")
         self.assertEqual(records, [[str(self.dist.root / "Programs" / "tool.exe")]])
         self.assertTrue(shell.name().startswith("flood "))  # the page stays
+
+
+class FragmentFloodTest(ShellTestCase):
+    def test_back_works_while_the_page_changes_its_fragment(self):
+        # Each fragment navigation is asked of the shell before it happens. (The engine lets a
+        # page make only so many navigations in ten seconds, so such a page's own links go dead
+        # for as long as it goes on; the shell's own controls must not.)
+        flood = ("var n = 0; function tick() { for (var i = 0; i < 40; ++i) location.hash = 'f' +"
+                 " (++n); document.title = 'hash ' + n; setTimeout(tick, 0); }")
+        shell = self.start({"index.html": page("start", ['href="flood.html"'],
+                                               script=after_paint("document.title = 'ready';")),
+                            "flood.html": page(None, [], script=flood + after_paint("tick();"))})
+        shell.wait_for_name("ready")
+        shell.click(*block_position(0))
+        wait_for(lambda: shell.name().startswith("hash ") and int(shell.name().split()[1]) > 2000,
+                 "the fragments")
+        shell.click_window(*BACK_BUTTON)
+        wait_for(lambda: shell.name() in ("start", "ready"), "the start page")
+        shell.close_by_title_bar()
+        self.assertEqual(shell.wait_for_exit(), 0)
 
 
 class ConsoleFloodTest(ShellTestCase):
