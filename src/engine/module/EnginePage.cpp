@@ -43,8 +43,7 @@ TEnginePage::TEnginePage(QWebEngineProfile* profile, TViewEvents& events, TDeskt
       events_(events),
       handOff_(handOff),
       fragments_(*this),
-      titleChecks_([this] { CheckTitle(); }, this),
-      titleReadings_([this] { ReadTitleFromDocument(); }, this) {
+      titleChecks_([this] { CheckTitle(); }, this) {
   // The engine asks about an address of a scheme it does not load only when the navigation carries
   // the user's activation; the answer below then hands it to the desktop through the component,
   // never through the engine's own call to the desktop.
@@ -182,12 +181,8 @@ void TEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
 }
 
 void TEnginePage::ConfirmTitleFromDocument() {
-  // Once a frame at most: each reading is a script run in the renderer, and a page that changes
-  // its title in a loop would queue one for each change.
-  titleReadings_.Request();
-}
-
-void TEnginePage::ReadTitleFromDocument() {
+  // (At most once a frame for a page that changes its title in a loop: the checks come no more
+  // often.)
   QPointer<TEnginePage> self(this);
   const unsigned reportsBefore = directReports_;
   runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,

@@ -47,7 +47,6 @@ class TEnginePage : public QWebEnginePage {
   void CheckTitle();
   bool MayBeMadeFromAddress(const QString& title) const;
   void ConfirmTitleFromDocument();
-  void ReadTitleFromDocument();
   void ReportTitle(const QString& title);
 
   TViewEvents& events_;
@@ -58,7 +57,6 @@ class TEnginePage : public QWebEnginePage {
   bool ownPagePending_ = false;
   unsigned directReports_ = 0;  // titles reported straight from the engine
   TFrameThrottle titleChecks_;
-  TFrameThrottle titleReadings_;  // scripts that read the document's title
   TConsoleBudget console_;
 };
 
