@@ -9,16 +9,21 @@
 #include "app/QtCopyDialogs.h"
 #include "app/QtTranslations.h"
 #include "app/SessionEnd.h"
+#include "app/StartWindow.h"
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/ReadHints.h"
 
 int main(int, char** argv) {
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
-  // A packed folder brings the list of what its start reads: the medium is asked for it first.
+  // A packed folder brings the list of what its start reads: the medium is read in one sweep
+  // before the engine is loaded.
   const std::filesystem::path folder =
       std::filesystem::path(shell::NativeExecutablePath()).parent_path();
-  if (!folder.empty()) shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
+  std::shared_future<void> hintsRead;
+  if (!folder.empty()) {
+    hintsRead = shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
+  }
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
   // Only the program's name reaches Qt and Chromium: the shell honours no command line.
@@ -43,6 +48,13 @@ int main(int, char** argv) {
   shell::SetCefExternalProtocolHandler([&platform](shell::TChromium& view,
                                                    const shell::TString& url) {
     platform.ShellExecute(static_cast<shell::TWindowHandle>(view.window()->winId()), u"open", url);
+  });
+
+  // Something on the screen at once, while the medium is read and the engine loads.
+  shell::TStartWindow startWindow;
+  startWindow.ShowUntil([&hintsRead] {
+    return !hintsRead.valid() ||
+           hintsRead.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   });
 
   shell::TQtCopyDialogs copyDialogs;

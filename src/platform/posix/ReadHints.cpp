@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <limits>
+#include <memory>
 #include <thread>
 
 #include "sysutils/SysUtils.h"
@@ -17,6 +19,20 @@ namespace shell {
 namespace {
 
 constexpr std::uint64_t kLargestOffset = std::numeric_limits<std::int64_t>::max();
+// POSIX_FADV_WILLNEED reads at most max(read_ahead_kb, max_sectors_kb) of a call and drops the
+// rest; 128 KiB is the least of that on a block device, so longer ranges are asked in pieces.
+constexpr std::uint64_t kPieceBytes = 128 * 1024;
+// How far the asked pieces run ahead of the one waited for: enough to keep the medium busy, and
+// little enough that a page fault of the starting shell queues behind a fraction of a second of
+// a CD, not behind the whole list.
+constexpr size_t kPiecesAhead = 8;
+
+struct TPiece {
+  int Fd;
+  const std::string* Path;
+  std::uint64_t Offset;
+  std::uint64_t Length;
+};
 
 // The next space-separated field of line, which it leaves after the field and its space.
 std::string_view TakeField(std::string_view& line) {
@@ -124,37 +140,65 @@ std::vector<std::string> ApplyReadHints(const std::filesystem::path& top,
                                         const std::vector<TReadHint>& hints) {
   std::vector<std::string> errors;
   // The list holds a file's ranges one after another: open each file once for them.
-  int fd = -1;
+  std::vector<int> files;
+  std::vector<TPiece> pieces;
   const std::string* openPath = nullptr;
+  int fd = -1;
   for (const TReadHint& hint : hints) {
     if (openPath == nullptr || *openPath != hint.Path) {
-      if (fd >= 0) close(fd);
       openPath = &hint.Path;
       fd = open((top / hint.Path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
       if (fd < 0) errors.push_back(hint.Path + ": " + ErrorText(errno));
+      if (fd >= 0) files.push_back(fd);
     }
-    if (fd < 0 || hint.Length == 0) continue;
-    const int error = posix_fadvise(fd, static_cast<off_t>(hint.Offset),
-                                    static_cast<off_t>(hint.Length), POSIX_FADV_WILLNEED);
-    if (error != 0) errors.push_back(hint.Path + ": " + ErrorText(error));
+    if (fd < 0) continue;
+    for (std::uint64_t done = 0; done < hint.Length; done += kPieceBytes) {
+      pieces.push_back(
+          {fd, &hint.Path, hint.Offset + done, std::min(kPieceBytes, hint.Length - done)});
+    }
   }
-  if (fd >= 0) close(fd);
+
+  // The pieces in the list's order, which is the medium's: the kernel is asked a few pieces ahead
+  // and each piece is waited for by reading it, so the list is one sweep that ends when its data
+  // is in the page cache.
+  const auto ask = [&errors](const TPiece& piece) {
+    const int error = posix_fadvise(piece.Fd, static_cast<off_t>(piece.Offset),
+                                    static_cast<off_t>(piece.Length), POSIX_FADV_WILLNEED);
+    if (error != 0) errors.push_back(*piece.Path + ": " + ErrorText(error));
+  };
+  const auto buffer = std::make_unique<char[]>(kPieceBytes);
+  size_t asked = 0;
+  for (size_t next = 0; next < pieces.size(); ++next) {
+    for (; asked < pieces.size() && asked <= next + kPiecesAhead; ++asked) ask(pieces[asked]);
+    const TPiece& piece = pieces[next];
+    ssize_t got;
+    do {
+      got = pread(piece.Fd, buffer.get(), piece.Length, static_cast<off_t>(piece.Offset));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) errors.push_back(*piece.Path + ": " + ErrorText(errno));
+  }
+  for (int file : files) close(file);
   return errors;
 }
 
-void StartReadHints(std::filesystem::path list, std::filesystem::path top) {
-  // The hints only make the start quicker: whatever goes wrong with them, the start goes on.
+std::shared_future<void> StartReadHints(std::filesystem::path list, std::filesystem::path top) {
+  std::promise<void> done;
+  std::shared_future<void> finished = done.get_future().share();
+  // The hints only make the start quicker: whatever goes wrong with them, the start goes on. A
+  // thread that cannot be made drops the promise, which makes the future ready as well.
   try {
-    std::thread([list, top] {
+    std::thread([list, top, done = std::move(done)]() mutable {
       try {
         ReadAndApply(list, top);
       } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", list.c_str(), error.what());
       }
+      done.set_value();
     }).detach();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", list.c_str(), error.what());
   }
+  return finished;
 }
 
 }  // namespace shell
