@@ -43,13 +43,18 @@ if(SHELL_DISC_ZISOFS)
 endif()
 
 # The disc image of the installed folder: ISO 9660 with Rock Ridge (permissions, case, long
-# names) and Joliet.
+# names) and Joliet; the files that the read hints name come first, in the hints' order.
+set(_shell_disc_weights "${CMAKE_CURRENT_BINARY_DIR}/disc-sort-weights.xorriso")
 add_custom_target(disc_image
   COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_SOURCE_DIR}/out"
   COMMAND ${CMAKE_COMMAND} -E rm -f "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=${CMAKE_INSTALL_PREFIX}
+          -DHINTS=${SHELL_RUNTIME_DIR}/read-hints.txt -DOUT=${_shell_disc_weights}
+          -P ${CMAKE_CURRENT_LIST_DIR}/DiscSortWeights.cmake
   COMMAND ${SHELL_XORRISO} -abort_on FAILURE -report_about WARNING
           -outdev "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
           -volid "${SHELL_DISC_LABEL}" -joliet on -rockridge on
-          -map "${CMAKE_INSTALL_PREFIX}" / ${_shell_disc_filters}
+          -map "${CMAKE_INSTALL_PREFIX}" / -options_from_file "${_shell_disc_weights}"
+          ${_shell_disc_filters}
   COMMENT "Writing out/autorun-disc.iso (volume ${SHELL_DISC_LABEL})"
   VERBATIM)

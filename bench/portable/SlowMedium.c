@@ -13,7 +13,8 @@
 // that the server's own work hides inside the modelled time.
 //
 // The file "stats" beside "medium" gives what was asked so far: requests, seeks, bytes asked,
-// bytes the head passed, seconds the head was busy (one line, space-separated).
+// bytes the head passed, seconds the head was busy (one line, space-separated). With
+// SLOW_MEDIUM_LOG set, each request is also written to that file as "<offset> <size>".
 //
 //   slow_medium IMAGE MOUNTPOINT RATE_BYTES_PER_SECOND SEEK_MS [FUSE options, e.g. -f]
 #define FUSE_USE_VERSION 35
@@ -41,6 +42,7 @@ static struct {
   int64_t lastEnd;   // where the last read ended on the medium; -1 before the first
   uint64_t requests, seeks, bytesAsked, bytesPassed;
   int64_t busyNs;
+  FILE* log;
 } medium = {.lastEnd = -1};
 
 static int64_t Now(void) {
@@ -143,6 +145,10 @@ static int MediumRead(const char* path, char* buffer, size_t size, off_t offset,
   ++medium.requests;
   medium.bytesAsked += size;
   medium.busyNs += cost;
+  if (medium.log) {
+    fprintf(medium.log, "%" PRId64 " %zu\n", (int64_t)offset, size);
+    fflush(medium.log);
+  }
 
   size_t done = 0;
   while (done < size) {
@@ -199,6 +205,11 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   medium.size = st.st_size;
+  const char* log = getenv("SLOW_MEDIUM_LOG");
+  if (log && *log && !(medium.log = fopen(log, "we"))) {
+    fprintf(stderr, "%s: %s: %s\n", argv[0], log, strerror(errno));
+    return 1;
+  }
 
   // FUSE's own arguments: the program, the mount point, single-threaded (one head, FIFO), then
   // whatever the caller adds.
