@@ -39,14 +39,18 @@ TStartWindow::TStartWindow()
   qApp->installEventFilter(this);
 }
 
-void TStartWindow::ShowUntil(const std::function<bool()>& ready) {
+void TStartWindow::ShowWhile(const std::function<std::shared_future<void>()>& work) {
   show();
   QElapsedTimer shown;
   shown.start();
+  std::shared_future<void> working;
   // Painted once, the window keeps its picture on the screen while the engine loads and the
   // events wait.
   const auto done = [&] {
-    return (painted_ || shown.elapsed() > kPaintWaitMilliseconds) && ready();
+    if (!painted_ && shown.elapsed() <= kPaintWaitMilliseconds) return false;
+    if (!working.valid()) working = work();
+    return !working.valid() ||
+           working.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   };
   QEventLoop loop;
   QTimer poll;

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <functional>
+#include <future>
 
 namespace shell {
 
@@ -13,9 +14,11 @@ class TStartWindow : public QLabel {
  public:
   TStartWindow();
 
-  // Shows the window and handles the pending events until it is painted and ready() holds
-  // (checked every few milliseconds); the window stays until another one is shown.
-  void ShowUntil(const std::function<bool()>& ready);
+  // Shows the window and handles the pending events until it is painted, then starts work and
+  // goes on handling them until work's future is ready (checked every few milliseconds). The
+  // work waits for the picture: on one slow medium, whatever it reads would delay the pages that
+  // the window needs. The window stays until another one is shown.
+  void ShowWhile(const std::function<std::shared_future<void>()>& work);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,14 +16,6 @@
 
 int main(int, char** argv) {
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
-  // A packed folder brings the list of what its start reads: the medium is read in one sweep
-  // before the engine is loaded.
-  const std::filesystem::path folder =
-      std::filesystem::path(shell::NativeExecutablePath()).parent_path();
-  std::shared_future<void> hintsRead;
-  if (!folder.empty()) {
-    hintsRead = shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
-  }
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
   // Only the program's name reaches Qt and Chromium: the shell honours no command line.
@@ -50,11 +42,14 @@ int main(int, char** argv) {
     platform.ShellExecute(static_cast<shell::TWindowHandle>(view.window()->winId()), u"open", url);
   });
 
-  // Something on the screen at once, while the medium is read and the engine loads.
+  // Something on the screen at once. Then a packed folder's list of what its start reads: the
+  // medium is read in one sweep before the engine is loaded.
   shell::TStartWindow startWindow;
-  startWindow.ShowUntil([&hintsRead] {
-    return !hintsRead.valid() ||
-           hintsRead.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  startWindow.ShowWhile([] {
+    const std::filesystem::path folder =
+        std::filesystem::path(shell::NativeExecutablePath()).parent_path();
+    if (folder.empty()) return std::shared_future<void>();
+    return shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
   });
 
   shell::TQtCopyDialogs copyDialogs;
