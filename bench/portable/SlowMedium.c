@@ -14,7 +14,8 @@
 //
 // The file "stats" beside "medium" gives what was asked so far: requests, seeks, bytes asked,
 // bytes the head passed, seconds the head was busy (one line, space-separated). With
-// SLOW_MEDIUM_LOG set, each request is also written to that file as "<offset> <size>".
+// SLOW_MEDIUM_LOG set, each request is also written to that file as "<offset> <size> <arrival>",
+// the arrival in CLOCK_MONOTONIC seconds.
 //
 //   slow_medium IMAGE MOUNTPOINT RATE_BYTES_PER_SECOND SEEK_MS [FUSE options, e.g. -f]
 #define FUSE_USE_VERSION 35
@@ -146,7 +147,7 @@ static int MediumRead(const char* path, char* buffer, size_t size, off_t offset,
   medium.bytesAsked += size;
   medium.busyNs += cost;
   if (medium.log) {
-    fprintf(medium.log, "%" PRId64 " %zu\n", (int64_t)offset, size);
+    fprintf(medium.log, "%" PRId64 " %zu %.6f\n", (int64_t)offset, size, (double)arrived / 1e9);
     fflush(medium.log);
   }
 
