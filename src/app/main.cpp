@@ -1,6 +1,7 @@
 // Program entry: the floating-point control word, the application object, the main window.
 #include <QIcon>
 #include <filesystem>
+#include <optional>
 
 #include "app/Application.h"
 #include "app/ApplicationTitle.h"
@@ -16,6 +17,10 @@
 
 int main(int, char** argv) {
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
+  // A packed folder brings the list of what its start reads: the medium is read for it in one
+  // sweep, after the start window and before the engine.
+  const std::filesystem::path folder =
+      std::filesystem::path(shell::NativeExecutablePath()).parent_path();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
   // Only the program's name reaches Qt and Chromium: the shell honours no command line.
@@ -42,15 +47,15 @@ int main(int, char** argv) {
     platform.ShellExecute(static_cast<shell::TWindowHandle>(view.window()->winId()), u"open", url);
   });
 
-  // Something on the screen at once. Then a packed folder's list of what its start reads: the
-  // medium is read in one sweep before the engine is loaded.
-  shell::TStartWindow startWindow;
-  startWindow.ShowWhile([] {
-    const std::filesystem::path folder =
-        std::filesystem::path(shell::NativeExecutablePath()).parent_path();
-    if (folder.empty()) return std::shared_future<void>();
-    return shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
-  });
+  // Packed for a disc, the folder shows at once that it is starting; a folder without the list
+  // starts as it always did.
+  const std::filesystem::path readHints = folder / "AutoPlay/Runtime/read-hints.txt";
+  std::error_code noList;
+  std::optional<shell::TStartWindow> startWindow;
+  if (!folder.empty() && std::filesystem::is_regular_file(readHints, noList)) {
+    startWindow.emplace();
+    startWindow->ShowWhile([&] { return shell::StartReadHints(readHints, folder); });
+  }
 
   shell::TQtCopyDialogs copyDialogs;
   platform.SetCopyUserInterface(&copyDialogs);
