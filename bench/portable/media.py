@@ -95,8 +95,59 @@ def folder_figures(folder: Path):
     return size, files
 
 
-def make_image(kind: str, folder: Path, image: Path):
-    if kind == "ext4":
+def disc_order(folder: Path, hints_of: Path | None = None) -> list[Path]:
+    """The folder's files (relative) in the order the disc image holds them: the files that the
+    read hints of hints_of (default: the folder) name, in the order the list names them first (the
+    image step's sort weights), then the others by path."""
+    files = sorted(path.relative_to(folder) for path in folder.rglob("*")
+                   if path.is_file() and not path.is_symlink())
+    hints = (hints_of or folder) / READ_HINTS
+    first = []
+    if hints.is_file():
+        for line in hints.read_text(encoding="utf-8").splitlines():
+            fields = line.split(" ", 2)
+            if len(fields) == 3 and fields[0].isdigit() and Path(fields[2]) not in first:
+                first.append(Path(fields[2]))
+    present = set(files)
+    first = [path for path in first if path in present]
+    chosen = set(first)
+    return first + [path for path in files if path not in chosen]
+
+
+def debugfs_quoted(text: str) -> str:
+    if '"' in text or "\n" in text:
+        raise ValueError(f"{text!r}: debugfs cannot take this name")
+    return f'"{text}"'
+
+
+def make_ext4_in_order(folder: Path, image: Path, order: list[Path]):
+    """An ext4 image whose files lie one after another in the given order, as the disc image's
+    do: written by debugfs into an empty file system, which allocates each file's blocks after
+    the last (mkfs.ext4 -d would take its own order)."""
+    size, _ = folder_figures(folder)
+    subprocess.run(["truncate", "-s", str(size * 12 // 10 + 64 * 2**20), str(image)], check=True)
+    subprocess.run(["mkfs.ext4", "-q", str(image)], check=True)
+    folders = sorted((path.relative_to(folder) for path in folder.rglob("*")
+                      if path.is_dir() and not path.is_symlink()),
+                     key=lambda path: (len(path.parts), path))
+    commands = [f"mkdir {debugfs_quoted('/' + path.as_posix())}" for path in folders]
+    commands += [f"write {debugfs_quoted(str(folder / path))} "
+                 f"{debugfs_quoted('/' + path.as_posix())}" for path in order]
+    script = image.with_suffix(".debugfs")
+    script.write_text("\n".join(commands) + "\n", encoding="utf-8")
+    done = subprocess.run(["debugfs", "-w", "-f", str(script), str(image)], capture_output=True,
+                          text=True)
+    script.unlink()
+    problems = [line for line in done.stderr.splitlines()
+                if line and not line.startswith(("debugfs ", "Allocated inode"))]
+    if done.returncode != 0 or problems:
+        raise RuntimeError(f"debugfs could not write {image}: {problems[:5]}")
+
+
+def make_image(kind: str, folder: Path, image: Path, order: list[Path] | None = None):
+    if kind == "ext4" and order is not None:
+        make_ext4_in_order(folder, image, order)
+    elif kind == "ext4":
         size, _ = folder_figures(folder)
         subprocess.run(["truncate", "-s", str(size * 12 // 10 + 64 * 2**20), str(image)],
                        check=True)
@@ -113,11 +164,13 @@ def make_image(kind: str, folder: Path, image: Path):
 class Medium:
     """A folder on a file system image of its own, on a read-only loop device of its own; with a
     pace, the loop device reads the image through slow_medium. image, when given, is one that
-    another Medium made of the same folder (kept; only the first maker removes it)."""
+    another Medium made of the same folder; order, when given, is the files' order on an ext4
+    image (disc_order)."""
 
     def __init__(self, name: Path | str, folder: Path | None, work: Path,
                  read_ahead_kib: int | None, kind: str = "ext4", pace: Pace | None = None,
-                 image: Path | None = None, log: Path | None = None):
+                 image: Path | None = None, log: Path | None = None,
+                 order: list[Path] | None = None):
         self.kind = kind
         self.pace = pace
         self.log = log
@@ -125,7 +178,7 @@ class Medium:
         self.mount = work / name / "Диск с программой"
         self.mount.mkdir(parents=True)
         if image is None:
-            make_image(kind, folder, self.image)
+            make_image(kind, folder, self.image, order)
         self.image_size = self.image.stat().st_size
         self.server = None
         backing = self.image
@@ -221,9 +274,9 @@ class Run:
 
 
 def run_once(medium: Medium, title: str, title_wait: Path, env: dict, log, at_title=None,
-             timeout: int = 600) -> Run:
-    """One start from the freshly mounted medium; at_title, when given, is called while the shell
-    shows the title."""
+             timeout: int = 600, at_start=None) -> Run:
+    """One start from the freshly mounted medium; at_start, when given, is called as the shell has
+    been started, at_title while it shows the title."""
     medium.remount()
     before, requests_before = medium.reads()
     seeks_before = medium.seeks()
@@ -238,6 +291,8 @@ def run_once(medium: Medium, title: str, title_wait: Path, env: dict, log, at_ti
     shell = subprocess.Popen([str(medium.mount / "autorun")], env=env, stdout=log, stderr=log,
                              stdin=subprocess.DEVNULL, cwd="/", start_new_session=True)
     try:
+        if at_start:
+            at_start()
         line = waiter.stdout.readline().strip()
         if not line:
             raise RuntimeError(f"{medium.mount}: no window named {title!r}")
