@@ -47,14 +47,15 @@ int main(int, char** argv) {
     platform.ShellExecute(static_cast<shell::TWindowHandle>(view.window()->winId()), u"open", url);
   });
 
-  // Packed for a disc, the folder shows at once that it is starting; a folder without the list
-  // starts as it always did.
-  const std::filesystem::path readHints = folder / "AutoPlay/Runtime/read-hints.txt";
-  std::error_code noList;
+  // A folder that brings its own run time is made for a disc or a stick: it shows at once that it
+  // is starting. The system-Qt folder starts as it always did.
+  std::error_code noRuntime;
   std::optional<shell::TStartWindow> startWindow;
-  if (!folder.empty() && std::filesystem::is_regular_file(readHints, noList)) {
+  if (!folder.empty() && std::filesystem::is_directory(folder / "AutoPlay/Runtime", noRuntime)) {
     startWindow.emplace();
-    startWindow->ShowWhile([&] { return shell::StartReadHints(readHints, folder); });
+    startWindow->ShowWhile([&folder] {
+      return shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
+    });
   }
 
   shell::TQtCopyDialogs copyDialogs;
