@@ -5,7 +5,7 @@
 #
 # The kinds of header, each a regular expression over the included name:
 set(os_headers unistd fcntl dlfcn signal fpu_control dirent iconv spawn poll pthread termios pwd grp
-    link elf sched syslog windows)
+    link elf sched syslog)
 list(JOIN os_headers "|" os_headers)
 set(SHELL_HEADER_KIND_os "^(${os_headers})\\.h$|^(sys|linux|asm|bits|arpa|netinet)/|^csignal$")
 set(SHELL_HEADER_KIND_os_TEXT "an operating-system header")
@@ -35,6 +35,16 @@ set(SHELL_LAYER_RULES
     # The windowing system is reached through Qt's own X11 connection: the GUI's matter, not the
     # operating system's.
     "app              shell_app               qt x11")
+
+# Windows: its headers belong to the Win32 platform layer, and to the one file of the base layer that
+# asks Windows for its error texts.
+set(SHELL_HEADER_KIND_windows
+    "^(windows|win[a-z0-9]*|[a-z]*api|shlobj|shlwapi|shobjidl|objbase|ole2|commctrl|direct|io)\\.h$")
+set(SHELL_HEADER_KIND_windows_TEXT "a Windows header")
+list(APPEND SHELL_HEADER_KINDS windows)
+list(APPEND SHELL_LAYER_RULES
+     "platform/win32   shell_platform_win32    windows"
+     "sysutils/win32   shell_sysutils_win32    windows")
 
 # A layer's sources: these files at the top of its folder.
 set(SHELL_LAYER_SOURCE_PATTERNS *.h *.hpp *.c *.cc *.cpp)

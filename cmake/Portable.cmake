@@ -3,7 +3,7 @@
 # The desktop keeps what every desktop has (see PortableDesktop.cmake and the README).
 #
 # Configure with -DSHELL_PORTABLE=ON and install with --strip; scripts/package does both and then
-# builds the disc image (target disc_image).
+# builds the disc image (target disc_image, tools/kit/make-image).
 
 set(SHELL_DISC_LABEL "AUTORUN" CACHE STRING "Volume label of the disc image (ISO 9660: up to 32 characters)")
 
@@ -38,23 +38,21 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/PortableInstall.cmake)
 option(SHELL_DISC_ZISOFS "Store the run time zisofs-compressed on the disc image" OFF)
 set(_shell_disc_filters)
 if(SHELL_DISC_ZISOFS)
-  set(_shell_disc_filters -zisofs level=9:block_size=32k
-      -set_filter_r --zisofs "/${SHELL_RUNTIME_DIR}" /AutoPlay/CEF1Libs --)
+  set(_shell_disc_filters --zisofs "/${SHELL_RUNTIME_DIR}" --zisofs /AutoPlay/CEF1Libs)
 endif()
 
-# The disc image of the installed folder: ISO 9660 with Rock Ridge (permissions, case, long
-# names) and Joliet; the files that the read hints name come first, in the hints' order.
-set(_shell_disc_weights "${CMAKE_CURRENT_BINARY_DIR}/disc-sort-weights.xorriso")
+# The disc image of the installed folder, written by the same script as an author's make-disc.
 add_custom_target(disc_image
   COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_SOURCE_DIR}/out"
-  COMMAND ${CMAKE_COMMAND} -E rm -f "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
-  COMMAND ${CMAKE_COMMAND} -DFOLDER=${CMAKE_INSTALL_PREFIX}
-          -DHINTS=${SHELL_RUNTIME_DIR}/read-hints.txt -DOUT=${_shell_disc_weights}
-          -P ${CMAKE_CURRENT_LIST_DIR}/DiscSortWeights.cmake
-  COMMAND ${SHELL_XORRISO} -abort_on FAILURE -report_about WARNING
-          -outdev "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
-          -volid "${SHELL_DISC_LABEL}" -joliet on -rockridge on
-          -map "${CMAKE_INSTALL_PREFIX}" / -options_from_file "${_shell_disc_weights}"
-          ${_shell_disc_filters}
+  COMMAND "${PROJECT_SOURCE_DIR}/tools/kit/make-image" ${_shell_disc_filters}
+          "${CMAKE_INSTALL_PREFIX}" "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso" "${SHELL_DISC_LABEL}"
   COMMENT "Writing out/autorun-disc.iso (volume ${SHELL_DISC_LABEL})"
   VERBATIM)
+
+# What of the installed folder is the project's sample rather than the shell: each sample names
+# its place where it is installed (content/, launcher/); the Programs/qt.conf that
+# PortableInstall.cmake writes for the demo program goes with it. The author's kit leaves these out.
+set_property(GLOBAL APPEND PROPERTY SHELL_SAMPLE_FILES Programs/qt.conf)
+get_property(_shell_sample_files GLOBAL PROPERTY SHELL_SAMPLE_FILES)
+list(JOIN _shell_sample_files "\n" _shell_sample_lines)
+file(WRITE "${CMAKE_BINARY_DIR}/sample-files.txt" "${_shell_sample_lines}\n")

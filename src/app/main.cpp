@@ -42,10 +42,11 @@ int main(int, char** argv) {
 
   // The engine's hand-off of mailto: and other schemes it does not load goes through the same
   // "open" as every other address the shell gives to the desktop.
-  shell::SetCefExternalProtocolHandler([&platform](shell::TChromium& view,
-                                                   const shell::TString& url) {
-    platform.ShellExecute(static_cast<shell::TWindowHandle>(view.window()->winId()), u"open", url);
-  });
+  shell::SetCefExternalProtocolHandler(
+      [&platform](shell::TChromium& view, const shell::TString& url) {
+        platform.ShellExecuteVerb(static_cast<shell::TWindowHandle>(view.window()->winId()),
+                                  u"open", url);
+      });
 
   // A folder that brings its own run time is made for a disc or a stick: it shows at once that it
   // is starting. The system-Qt folder starts as it always did.

@@ -96,14 +96,14 @@ bool TLinkRouter::ProcessLink(const TString& link) {
     return true;
   }
   if (FolderExistsAt(platform_, path)) {
-    platform_.ShellExecute(host_.OwnerWindow(), u"explore", path);
+    platform_.ShellExecuteVerb(host_.OwnerWindow(), u"explore", path);
     return true;
   }
   // A path that names nothing is a file that is not there: the system is not asked.
   constexpr std::intptr_t kFileNotFound = 2;
   const std::intptr_t code = NamesNothing(path)
                                  ? kFileNotFound
-                                 : platform_.ShellExecute(host_.OwnerWindow(), u"open", path);
+                                 : platform_.ShellExecuteVerb(host_.OwnerWindow(), u"open", path);
   if (static_cast<std::uintptr_t>(code) <= 32)
     dialogs_.ShowError(Format(kOpenFailedFormat, {path, ShellErrorText(code)}),
                        TString(kOpenFailedCaption));
@@ -119,7 +119,7 @@ void TLinkRouter::ChromiumBeforePopup(void* /*sender*/, ICefBrowser* /*parentBro
   if (IsFileLink(url))
     host_.Navigate(url);
   else
-    platform_.ShellExecute(host_.OwnerWindow(), u"open", url);
+    platform_.ShellExecuteVerb(host_.OwnerWindow(), u"open", url);
 }
 
 }  // namespace shell

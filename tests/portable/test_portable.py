@@ -57,9 +57,10 @@ class RootedDistribution:
 
 
 class RootedShell(harness.Shell):
-    """The shell started inside the root; everything else as in the end-to-end harness."""
+    """The shell of a folder (the portable one unless given) started inside the root; everything
+    else as in the end-to-end harness."""
 
-    def __init__(self, dist: RootedDistribution, user: str | None):
+    def __init__(self, dist: RootedDistribution, user: str | None, folder: Path = FOLDER):
         self.dist = dist
         self.window = None
         env = dict(os.environ)
@@ -67,7 +68,7 @@ class RootedShell(harness.Shell):
         env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
         if user is None:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # Chromium's sandbox refuses root
-        command = [str(ENTER_ROOT), str(ROOT), str(FOLDER), str(PLACE), "--share", str(dist.tmp)]
+        command = [str(ENTER_ROOT), str(ROOT), str(folder), str(PLACE), "--share", str(dist.tmp)]
         for over in dist.overs:
             command += ["--over", over]
         if user:
