@@ -141,6 +141,21 @@ TEST_F(ReadHintsApplyTest, ReadsTheHintedRangesOnly) {
   EXPECT_EQ(Resident(), expected);
 }
 
+// A range as long as the largest offset allows ends at the file's end, and a file that the list
+// names again after another is read as well: neither costs more than the file holds.
+TEST_F(ReadHintsApplyTest, RangesEndAtTheFileEndAndAFileMayComeAgain) {
+  const std::vector<std::string> errors =
+      ApplyReadHints(top_, {{"AutoPlay/lib/libbig.so", 250 * kPage, 1ull << 62},
+                            {"AutoPlay/lib/gone.so", 0, kPage},
+                            {"AutoPlay/lib/libbig.so", 0, kPage},
+                            {"AutoPlay/lib/libbig.so", kPages * kPage, 1ull << 62}});
+  EXPECT_EQ(errors, std::vector<std::string>{"AutoPlay/lib/gone.so: No such file or directory"});
+  std::vector<bool> expected(kPages, false);
+  for (size_t page = 250; page < kPages; ++page) expected[page] = true;
+  expected[0] = true;
+  EXPECT_EQ(Resident(), expected);
+}
+
 TEST_F(ReadHintsApplyTest, AMissingFileIsNamedAndTheOthersAreStillRead) {
   const std::vector<std::string> errors = ApplyReadHints(
       top_, {{"AutoPlay/lib/gone.so", 0, kPage}, {"AutoPlay/lib/libbig.so", 0, 4 * kPage}});

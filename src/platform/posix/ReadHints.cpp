@@ -1,6 +1,7 @@
 #include "platform/posix/ReadHints.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <future>
 #include <limits>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -27,11 +29,58 @@ constexpr std::uint64_t kPieceBytes = 128 * 1024;
 // a CD, not behind the whole list.
 constexpr size_t kPiecesAhead = 8;
 
+std::string ErrorText(int error);
+
 struct TPiece {
   int Fd;
   const std::string* Path;
   std::uint64_t Offset;
   std::uint64_t Length;
+};
+
+// Walks ranges piece by piece: asks the kernel for the next piece, or reads it to wait for it.
+class TPieceCursor {
+ public:
+  explicit TPieceCursor(const std::vector<TPiece>& ranges) : ranges_(ranges) {}
+
+  // False when no piece is left.
+  bool Ask(std::vector<std::string>& errors) {
+    TPiece piece;
+    if (!Next(piece)) return false;
+    const int error = posix_fadvise(piece.Fd, static_cast<off_t>(piece.Offset),
+                                    static_cast<off_t>(piece.Length), POSIX_FADV_WILLNEED);
+    if (error != 0) errors.push_back(*piece.Path + ": " + ErrorText(error));
+    return true;
+  }
+
+  bool Wait(char* buffer, std::vector<std::string>& errors) {
+    TPiece piece;
+    if (!Next(piece)) return false;
+    ssize_t got;
+    do {
+      got = pread(piece.Fd, buffer, piece.Length, static_cast<off_t>(piece.Offset));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) errors.push_back(*piece.Path + ": " + ErrorText(errno));
+    return true;
+  }
+
+ private:
+  bool Next(TPiece& piece) {
+    if (range_ == ranges_.size()) return false;
+    const TPiece& range = ranges_[range_];
+    piece = {range.Fd, range.Path, range.Offset + done_,
+             std::min(kPieceBytes, range.Length - done_)};
+    done_ += piece.Length;
+    if (done_ == range.Length) {
+      ++range_;
+      done_ = 0;
+    }
+    return true;
+  }
+
+  const std::vector<TPiece>& ranges_;
+  size_t range_ = 0;
+  std::uint64_t done_ = 0;
 };
 
 // The next space-separated field of line, which it leaves after the field and its space.
@@ -139,45 +188,45 @@ TReadHintList ParseReadHints(std::string_view text) {
 std::vector<std::string> ApplyReadHints(const std::filesystem::path& top,
                                         const std::vector<TReadHint>& hints) {
   std::vector<std::string> errors;
-  // The list holds a file's ranges one after another: open each file once for them.
-  std::vector<int> files;
-  std::vector<TPiece> pieces;
-  const std::string* openPath = nullptr;
-  int fd = -1;
+  // Each file is opened once, however often the list names it, and each range is cut to the
+  // file's size: a range past the end reads nothing.
+  struct TFile {
+    int Fd;
+    std::uint64_t Size;
+  };
+  std::map<std::string, TFile> files;
+  std::vector<TPiece> ranges;
   for (const TReadHint& hint : hints) {
-    if (openPath == nullptr || *openPath != hint.Path) {
-      openPath = &hint.Path;
-      fd = open((top / hint.Path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-      if (fd < 0) errors.push_back(hint.Path + ": " + ErrorText(errno));
-      if (fd >= 0) files.push_back(fd);
+    auto found = files.find(hint.Path);
+    if (found == files.end()) {
+      TFile file{open((top / hint.Path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY), 0};
+      struct stat status;
+      if (file.Fd < 0 || fstat(file.Fd, &status) != 0) {
+        errors.push_back(hint.Path + ": " + ErrorText(errno));
+        if (file.Fd >= 0) close(file.Fd);
+        file.Fd = -1;
+      } else {
+        file.Size = static_cast<std::uint64_t>(status.st_size);
+      }
+      found = files.emplace(hint.Path, file).first;
     }
-    if (fd < 0) continue;
-    for (std::uint64_t done = 0; done < hint.Length; done += kPieceBytes) {
-      pieces.push_back(
-          {fd, &hint.Path, hint.Offset + done, std::min(kPieceBytes, hint.Length - done)});
-    }
+    const TFile& file = found->second;
+    if (file.Fd < 0 || hint.Offset >= file.Size || hint.Length == 0) continue;
+    ranges.push_back(
+        {file.Fd, &found->first, hint.Offset, std::min(hint.Length, file.Size - hint.Offset)});
   }
 
-  // The pieces in the list's order, which is the medium's: the kernel is asked a few pieces ahead
-  // and each piece is waited for by reading it, so the list is one sweep that ends when its data
-  // is in the page cache.
-  const auto ask = [&errors](const TPiece& piece) {
-    const int error = posix_fadvise(piece.Fd, static_cast<off_t>(piece.Offset),
-                                    static_cast<off_t>(piece.Length), POSIX_FADV_WILLNEED);
-    if (error != 0) errors.push_back(*piece.Path + ": " + ErrorText(error));
-  };
+  // The ranges in the list's order, which is the medium's, in pieces: the kernel is asked a few
+  // pieces ahead, and each piece is waited for by reading it, so the list is one sweep that ends
+  // when its data is in the page cache.
+  TPieceCursor asking(ranges), waiting(ranges);
   const auto buffer = std::make_unique<char[]>(kPieceBytes);
-  size_t asked = 0;
-  for (size_t next = 0; next < pieces.size(); ++next) {
-    for (; asked < pieces.size() && asked <= next + kPiecesAhead; ++asked) ask(pieces[asked]);
-    const TPiece& piece = pieces[next];
-    ssize_t got;
-    do {
-      got = pread(piece.Fd, buffer.get(), piece.Length, static_cast<off_t>(piece.Offset));
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) errors.push_back(*piece.Path + ": " + ErrorText(errno));
+  for (size_t ahead = 0; ahead < kPiecesAhead && asking.Ask(errors); ++ahead) {
   }
-  for (int file : files) close(file);
+  while (waiting.Wait(buffer.get(), errors)) asking.Ask(errors);
+  for (const auto& [path, file] : files) {
+    if (file.Fd >= 0) close(file.Fd);
+  }
   return errors;
 }
 
