@@ -110,3 +110,43 @@ def resident_ranges(vector: bytes, gap: int) -> list[tuple[int, int]]:
         else:
             runs.append((first * PAGE, (page - first) * PAGE))
     return runs
+
+
+_FS_IOC_FIEMAP = 0xC020660B
+_FIEMAP_HEADER = "=QQIIII"  # fm_start, fm_length, fm_flags, fm_mapped_extents, fm_extent_count
+_FIEMAP_EXTENT = "=QQQQQIIII"  # fe_logical, fe_physical, fe_length, 2 reserved, fe_flags, 3 reserved
+_FIEMAP_LAST = 0x1
+
+
+def extents(path: Path) -> list[tuple[int, int, int]]:
+    """(file offset, medium offset, length) of each extent of the file, by FIEMAP: where its bytes
+    lie on the medium (ext4 answers; squashfs and ISO 9660 do not)."""
+    import fcntl
+    import struct
+    found, start = [], 0
+    count = 256
+    header = struct.calcsize(_FIEMAP_HEADER)
+    extent = struct.calcsize(_FIEMAP_EXTENT)
+    with open(path, "rb") as file:
+        while True:
+            buffer = bytearray(struct.pack(_FIEMAP_HEADER, start, 2**64 - 1 - start, 0, 0, count, 0)
+                               + bytes(count * extent))
+            fcntl.ioctl(file.fileno(), _FS_IOC_FIEMAP, buffer)
+            mapped = struct.unpack_from(_FIEMAP_HEADER, buffer)[3]
+            last = False
+            for i in range(mapped):
+                logical, physical, length, _, _, flags, _, _, _ = struct.unpack_from(
+                    _FIEMAP_EXTENT, buffer, header + i * extent)
+                found.append((logical, physical, length))
+                last = bool(flags & _FIEMAP_LAST)
+                start = logical + length
+            if last or mapped == 0:
+                return found
+
+
+def medium_offset(file_extents: list[tuple[int, int, int]], offset: int) -> int:
+    """Where a file's byte at offset lies on the medium; past its extents, after the last one."""
+    for logical, physical, length in file_extents:
+        if logical <= offset < logical + length:
+            return physical + offset - logical
+    return file_extents[-1][1] + file_extents[-1][2] if file_extents else 0

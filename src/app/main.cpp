@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QtGlobal>
 #include <filesystem>
+#include <optional>
 
 #include "app/Application.h"
 #include "app/ApplicationTitle.h"
@@ -12,6 +13,7 @@
 #include "app/QtCopyDialogs.h"
 #include "app/QtTranslations.h"
 #include "app/SessionEnd.h"
+#include "app/StartWindow.h"
 #include "app/WindowLoss.h"
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
@@ -34,10 +36,10 @@ void SetQtPlatformEnvironment(const std::filesystem::path& folder) {
 
 int main(int, char** argv) {
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
-  // A packed folder brings the list of what its start reads: the medium is asked for it first.
+  // A packed folder brings the list of what its start reads: the medium is read for it in one
+  // sweep, after the start window and before the engine.
   const std::filesystem::path folder =
       std::filesystem::path(shell::NativeExecutablePath()).parent_path();
-  if (!folder.empty()) shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
   SetQtPlatformEnvironment(folder);
   shell::ClearEngineSwitchVariables();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -70,6 +72,17 @@ int main(int, char** argv) {
         platform.ShellExecuteVerb(static_cast<shell::TWindowHandle>(view.window()->winId()),
                                   u"open", url);
       });
+
+  // A folder that brings its own run time is made for a disc or a stick: it shows at once that it
+  // is starting. The system-Qt folder starts as it always did.
+  std::error_code noRuntime;
+  std::optional<shell::TStartWindow> startWindow;
+  if (!folder.empty() && std::filesystem::is_directory(folder / "AutoPlay/Runtime", noRuntime)) {
+    startWindow.emplace();
+    startWindow->ShowWhile([&folder] {
+      return shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
+    });
+  }
 
   shell::TQtCopyDialogs copyDialogs;
   platform.SetCopyUserInterface(&copyDialogs);

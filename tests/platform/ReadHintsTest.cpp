@@ -9,8 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace shell {
@@ -122,16 +122,6 @@ class ReadHintsApplyTest : public ::testing::Test {
     return resident;
   }
 
-  // The pages in the cache once the expected ones came, or after ten seconds.
-  std::vector<bool> ResidentOnce(const std::vector<bool>& expected) const {
-    std::vector<bool> resident = Resident();
-    for (int i = 0; i < 200 && resident != expected; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      resident = Resident();
-    }
-    return resident;
-  }
-
   const std::filesystem::path top_ =
       std::filesystem::path(SHELL_TEST_EXECUTABLE_DIR) /
       ("read-hints-" + std::to_string(getpid()) + "-" +
@@ -140,17 +130,36 @@ class ReadHintsApplyTest : public ::testing::Test {
   int fd_ = -1;
 };
 
+// The sweep returns once the pages are in the cache, a range longer than the kernel's share of one
+// request (128 KiB) included.
 TEST_F(ReadHintsApplyTest, ReadsTheHintedRangesOnly) {
   const std::vector<std::string> errors =
-      ApplyReadHints(top_, {{"AutoPlay/lib/libbig.so", 0, 16 * kPage},
+      ApplyReadHints(top_, {{"AutoPlay/lib/libbig.so", 0, 80 * kPage},
                             {"AutoPlay/lib/libbig.so", 100 * kPage + 10, kPage},
-                            {"AutoPlay/lib/libbig.so", 200 * kPage, 0}});
+                            {"AutoPlay/lib/libbig.so", 200 * kPage, 0},
+                            {"AutoPlay/lib/libbig.so", (kPages - 1) * kPage, 8 * kPage}});
   EXPECT_EQ(errors, std::vector<std::string>{});
   std::vector<bool> expected(kPages, false);
-  for (size_t page = 0; page < 16; ++page) expected[page] = true;
-  // A range that begins inside a page reads the pages it touches.
-  expected[100] = expected[101] = true;
-  EXPECT_EQ(ResidentOnce(expected), expected);
+  for (size_t page = 0; page < 80; ++page) expected[page] = true;
+  // A range that begins inside a page reads the pages it touches; one past the file's end, what
+  // of it there is.
+  expected[100] = expected[101] = expected[kPages - 1] = true;
+  EXPECT_EQ(Resident(), expected);
+}
+
+// A range as long as the largest offset allows ends at the file's end, and a file that the list
+// names again after another is read as well: neither costs more than the file holds.
+TEST_F(ReadHintsApplyTest, RangesEndAtTheFileEndAndAFileMayComeAgain) {
+  const std::vector<std::string> errors =
+      ApplyReadHints(top_, {{"AutoPlay/lib/libbig.so", 250 * kPage, 1ull << 62},
+                            {"AutoPlay/lib/gone.so", 0, kPage},
+                            {"AutoPlay/lib/libbig.so", 0, kPage},
+                            {"AutoPlay/lib/libbig.so", kPages * kPage, 1ull << 62}});
+  EXPECT_EQ(errors, std::vector<std::string>{"AutoPlay/lib/gone.so: No such file or directory"});
+  std::vector<bool> expected(kPages, false);
+  for (size_t page = 250; page < kPages; ++page) expected[page] = true;
+  expected[0] = true;
+  EXPECT_EQ(Resident(), expected);
 }
 
 TEST_F(ReadHintsApplyTest, AMissingFileIsNamedAndTheOthersAreStillRead) {
@@ -159,7 +168,7 @@ TEST_F(ReadHintsApplyTest, AMissingFileIsNamedAndTheOthersAreStillRead) {
   EXPECT_EQ(errors, std::vector<std::string>{"AutoPlay/lib/gone.so: No such file or directory"});
   std::vector<bool> expected(kPages, false);
   for (size_t page = 0; page < 4; ++page) expected[page] = true;
-  EXPECT_EQ(ResidentOnce(expected), expected);
+  EXPECT_EQ(Resident(), expected);
 }
 
 TEST_F(ReadHintsApplyTest, StartReadsTheListBesideTheFilesOnAThreadOfItsOwn) {
@@ -168,10 +177,18 @@ TEST_F(ReadHintsApplyTest, StartReadsTheListBesideTheFilesOnAThreadOfItsOwn) {
     list << "# pages a start reads\n"
          << 8 * kPage << ' ' << 2 * kPage << " AutoPlay/lib/libbig.so\n";
   }
-  StartReadHints(top_ / "AutoPlay/read-hints.txt", top_);
+  const std::shared_future<void> done = StartReadHints(top_ / "AutoPlay/read-hints.txt", top_);
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   std::vector<bool> expected(kPages, false);
   expected[8] = expected[9] = true;
-  EXPECT_EQ(ResidentOnce(expected), expected);
+  EXPECT_EQ(Resident(), expected);
+}
+
+// A folder packed without hints starts as before: the sweep is over at once.
+TEST_F(ReadHintsApplyTest, WithoutAListTheSweepEndsAtOnceAndReadsNothing) {
+  const std::shared_future<void> done = StartReadHints(top_ / "AutoPlay/read-hints.txt", top_);
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(Resident(), std::vector<bool>(kPages, false));
 }
 
 }  // namespace

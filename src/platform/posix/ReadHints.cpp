@@ -1,6 +1,7 @@
 #include "platform/posix/ReadHints.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,10 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <limits>
+#include <map>
+#include <memory>
 #include <thread>
 
 #include "sysutils/SysUtils.h"
@@ -17,6 +21,67 @@ namespace shell {
 namespace {
 
 constexpr std::uint64_t kLargestOffset = std::numeric_limits<std::int64_t>::max();
+// POSIX_FADV_WILLNEED reads at most max(read_ahead_kb, max_sectors_kb) of a call and drops the
+// rest; 128 KiB is the least of that on a block device, so longer ranges are asked in pieces.
+constexpr std::uint64_t kPieceBytes = 128 * 1024;
+// How far the asked pieces run ahead of the one waited for: enough to keep the medium busy, and
+// little enough that a page fault of the starting shell queues behind a fraction of a second of
+// a CD, not behind the whole list.
+constexpr size_t kPiecesAhead = 8;
+
+std::string ErrorText(int error);
+
+struct TPiece {
+  int Fd;
+  const std::string* Path;
+  std::uint64_t Offset;
+  std::uint64_t Length;
+};
+
+// Walks ranges piece by piece: asks the kernel for the next piece, or reads it to wait for it.
+class TPieceCursor {
+ public:
+  explicit TPieceCursor(const std::vector<TPiece>& ranges) : ranges_(ranges) {}
+
+  // False when no piece is left.
+  bool Ask(std::vector<std::string>& errors) {
+    TPiece piece;
+    if (!Next(piece)) return false;
+    const int error = posix_fadvise(piece.Fd, static_cast<off_t>(piece.Offset),
+                                    static_cast<off_t>(piece.Length), POSIX_FADV_WILLNEED);
+    if (error != 0) errors.push_back(*piece.Path + ": " + ErrorText(error));
+    return true;
+  }
+
+  bool Wait(char* buffer, std::vector<std::string>& errors) {
+    TPiece piece;
+    if (!Next(piece)) return false;
+    ssize_t got;
+    do {
+      got = pread(piece.Fd, buffer, piece.Length, static_cast<off_t>(piece.Offset));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) errors.push_back(*piece.Path + ": " + ErrorText(errno));
+    return true;
+  }
+
+ private:
+  bool Next(TPiece& piece) {
+    if (range_ == ranges_.size()) return false;
+    const TPiece& range = ranges_[range_];
+    piece = {range.Fd, range.Path, range.Offset + done_,
+             std::min(kPieceBytes, range.Length - done_)};
+    done_ += piece.Length;
+    if (done_ == range.Length) {
+      ++range_;
+      done_ = 0;
+    }
+    return true;
+  }
+
+  const std::vector<TPiece>& ranges_;
+  size_t range_ = 0;
+  std::uint64_t done_ = 0;
+};
 
 // The next space-separated field of line, which it leaves after the field and its space.
 std::string_view TakeField(std::string_view& line) {
@@ -138,38 +203,66 @@ TReadHintList ParseReadHints(std::string_view text) {
 std::vector<std::string> ApplyReadHints(const std::filesystem::path& top,
                                         const std::vector<TReadHint>& hints) {
   std::vector<std::string> errors;
-  // The list holds a file's ranges one after another: open each file once for them.
-  int fd = -1;
-  const std::string* openPath = nullptr;
+  // Each file is opened once, however often the list names it, and each range is cut to the
+  // file's size: a range past the end reads nothing.
+  struct TFile {
+    int Fd;
+    std::uint64_t Size;
+  };
+  std::map<std::string, TFile> files;
+  std::vector<TPiece> ranges;
   for (const TReadHint& hint : hints) {
-    if (openPath == nullptr || *openPath != hint.Path) {
-      if (fd >= 0) close(fd);
-      openPath = &hint.Path;
-      fd = open((top / hint.Path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-      if (fd < 0) errors.push_back(hint.Path + ": " + ErrorText(errno));
+    auto found = files.find(hint.Path);
+    if (found == files.end()) {
+      TFile file{open((top / hint.Path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY), 0};
+      struct stat status;
+      if (file.Fd < 0 || fstat(file.Fd, &status) != 0) {
+        errors.push_back(hint.Path + ": " + ErrorText(errno));
+        if (file.Fd >= 0) close(file.Fd);
+        file.Fd = -1;
+      } else {
+        file.Size = static_cast<std::uint64_t>(status.st_size);
+      }
+      found = files.emplace(hint.Path, file).first;
     }
-    if (fd < 0 || hint.Length == 0) continue;
-    const int error = posix_fadvise(fd, static_cast<off_t>(hint.Offset),
-                                    static_cast<off_t>(hint.Length), POSIX_FADV_WILLNEED);
-    if (error != 0) errors.push_back(hint.Path + ": " + ErrorText(error));
+    const TFile& file = found->second;
+    if (file.Fd < 0 || hint.Offset >= file.Size || hint.Length == 0) continue;
+    ranges.push_back(
+        {file.Fd, &found->first, hint.Offset, std::min(hint.Length, file.Size - hint.Offset)});
   }
-  if (fd >= 0) close(fd);
+
+  // The ranges in the list's order, which is the medium's, in pieces: the kernel is asked a few
+  // pieces ahead, and each piece is waited for by reading it, so the list is one sweep that ends
+  // when its data is in the page cache.
+  TPieceCursor asking(ranges), waiting(ranges);
+  const auto buffer = std::make_unique<char[]>(kPieceBytes);
+  for (size_t ahead = 0; ahead < kPiecesAhead && asking.Ask(errors); ++ahead) {
+  }
+  while (waiting.Wait(buffer.get(), errors)) asking.Ask(errors);
+  for (const auto& [path, file] : files) {
+    if (file.Fd >= 0) close(file.Fd);
+  }
   return errors;
 }
 
-void StartReadHints(std::filesystem::path list, std::filesystem::path top) {
-  // The hints only make the start quicker: whatever goes wrong with them, the start goes on.
+std::shared_future<void> StartReadHints(std::filesystem::path list, std::filesystem::path top) {
+  std::promise<void> done;
+  std::shared_future<void> finished = done.get_future().share();
+  // The hints only make the start quicker: whatever goes wrong with them, the start goes on. A
+  // thread that cannot be made drops the promise, which makes the future ready as well.
   try {
-    std::thread([list, top] {
+    std::thread([list, top, done = std::move(done)]() mutable {
       try {
         ReadAndApply(list, top);
       } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", list.c_str(), error.what());
       }
+      done.set_value();
     }).detach();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", list.c_str(), error.what());
   }
+  return finished;
 }
 
 }  // namespace shell

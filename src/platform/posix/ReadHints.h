@@ -1,7 +1,7 @@
 // Read hints for a start from a slow medium. When the folder is packed, the pages of its files that
-// a start reads are recorded in a list beside the run time; the shell gives that list to the kernel
-// first, so the medium is read in a few long sweeps in file order instead of one seek for every
-// page that the loader and the engine touch.
+// a start reads are recorded in a list beside the run time, in the order they lie on the medium;
+// the shell reads that list in one sweep before it loads the engine, instead of one seek for
+// every page that the loader and the engine touch.
 //
 // The list is text, one range a line: "<offset> <length> <path>", the offset and length in bytes
 // and the path relative to the folder's top, with '/' between its names. Blank lines and lines
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,15 +34,17 @@ struct TReadHintList {
 // number or a range past 2^63 is an error of its line; the other lines still count.
 TReadHintList ParseReadHints(std::string_view text);
 
-// Asks the kernel to read the hinted ranges of the files below top into the page cache, and
-// returns at once: the reading goes on without the caller. Gives the texts of what could not be
-// asked (a file that is missing, for one).
+// Reads the hinted ranges of the files below top into the page cache in one sweep in the list's
+// order (the packer writes the list in the medium's order), a few pieces asked ahead of the one
+// waited for, and returns when they are there. Gives the texts of what could not be read (a
+// file that is missing, for one).
 std::vector<std::string> ApplyReadHints(const std::filesystem::path& top,
                                         const std::vector<TReadHint>& hints);
 
 // Reads the list and applies it on a thread of its own, so that the caller goes on with its start
-// while the kernel queues the reads. A missing list is no error (not every folder is packed with
-// one); anything else wrong is written to the standard error, prefixed with the list's path.
-void StartReadHints(std::filesystem::path list, std::filesystem::path top);
+// while the medium is read; the future is ready when the sweep has ended, however it ended. A
+// missing list is no error (not every folder is packed with one); anything else wrong is written
+// to the standard error, prefixed with the list's path.
+std::shared_future<void> StartReadHints(std::filesystem::path list, std::filesystem::path top);
 
 }  // namespace shell
