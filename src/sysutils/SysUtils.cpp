@@ -1,4 +1,4 @@
-#include "SysUtils.h"
+#include "sysutils/SysUtils.h"
 
 #include <system_error>
 
