@@ -1,5 +1,6 @@
 // A file copied by GIO to a new file: a clone where the file system can share blocks, else the
-// kernel moves the data a step at a time. The new file takes the source's permission bits and
+// kernel moves the data a step at a time. The new file takes the default permission bits of the
+// umask, never the source's (the copier sets those once the bytes are in), and the source's
 // modification time. Progress is reported after each step, and the copy can be stopped there.
 // No Qt here.
 #pragma once
