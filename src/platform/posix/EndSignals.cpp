@@ -4,11 +4,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "sysutils/Assert.h"
+
 namespace shell {
 
 namespace {
 
 int signalPipe[2] = {-1, -1};
+bool instanceAlive = false;  // one object per process: the pipe and the handlers are the process's
 
 void OnEndSignal(int) {
   const char byte = 1;
@@ -18,6 +21,8 @@ void OnEndSignal(int) {
 }  // namespace
 
 TEndSignals::TEndSignals() {
+  SHELL_ASSERT(!instanceAlive, "one TEndSignals per process");
+  instanceAlive = true;
   if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     signalPipe[0] = signalPipe[1] = -1;
     return;
@@ -31,6 +36,7 @@ TEndSignals::TEndSignals() {
 }
 
 TEndSignals::~TEndSignals() {
+  instanceAlive = false;
   signal(SIGTERM, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
   for (int& end : signalPipe) {
