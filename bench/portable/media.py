@@ -2,9 +2,8 @@
 loop device, mounted afresh before every start so that nothing of it is in the page cache, and a
 start of the shell from it to the start page's title."""
 
-import importlib.machinery
-import importlib.util
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -12,18 +11,8 @@ HERE = Path(__file__).resolve().parent
 # The read hints of a portable folder, from its top: written by record-read-hints, read by the shell.
 READ_HINTS = Path("AutoPlay/Runtime/read-hints.txt")
 
-
-def load_startup_bench():
-    """The start-up benchmark's helpers: its X server and its way of stopping a process tree."""
-    path = HERE.parent / "startup" / "run-startup-bench"
-    loader = importlib.machinery.SourceFileLoader("startup_bench", str(path))
-    loader_spec = importlib.util.spec_from_loader("startup_bench", loader)
-    module = importlib.util.module_from_spec(loader_spec)
-    loader.exec_module(module)
-    return module
-
-
-startup = load_startup_bench()
+sys.path.insert(0, str(HERE.parent))
+import common  # noqa: E402
 
 
 def folder_figures(folder: Path):
@@ -129,7 +118,7 @@ def run_once(medium: Medium, title: str, title_wait: Path, env: dict, log, at_ti
             at_title()
         return float(line) - started, read - before, requests - requests_before, origin
     finally:
-        startup.stop(shell)
+        common.stop(shell)
         waiter.kill()
         waiter.wait()
         time.sleep(1)
