@@ -14,7 +14,7 @@ TApplication* Application() {
   return static_cast<TApplication*>(QCoreApplication::instance());
 }
 
-void TApplication::HandleException(std::exception_ptr error) noexcept {
+void TApplication::HandleException(const std::exception_ptr& error) noexcept {
   try {
     const auto text = ErrorReportText(error);
     if (!text) return;

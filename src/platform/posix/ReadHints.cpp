@@ -142,7 +142,7 @@ std::vector<std::string> ApplyReadHints(const std::filesystem::path& top,
   return errors;
 }
 
-void StartReadHints(std::filesystem::path list, std::filesystem::path top) {
+void StartReadHints(const std::filesystem::path& list, const std::filesystem::path& top) {
   // The hints only make the start quicker: whatever goes wrong with them, the start goes on.
   try {
     std::thread([list, top] {

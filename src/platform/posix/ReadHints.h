@@ -42,6 +42,6 @@ std::vector<std::string> ApplyReadHints(const std::filesystem::path& top,
 // Reads the list and applies it on a thread of its own, so that the caller goes on with its start
 // while the kernel queues the reads. A missing list is no error (not every folder is packed with
 // one); anything else wrong is written to the standard error, prefixed with the list's path.
-void StartReadHints(std::filesystem::path list, std::filesystem::path top);
+void StartReadHints(const std::filesystem::path& list, const std::filesystem::path& top);
 
 }  // namespace shell
