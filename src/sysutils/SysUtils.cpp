@@ -139,8 +139,10 @@ TString SysErrorMessage(int code) {
   return Utf8ToUtf16(std::generic_category().message(code));
 }
 
-// NOLINTNEXTLINE(bugprone-throw-keyword-missing): the inner exception is kept, not thrown.
+// The inner exception is kept, not thrown.
+// NOLINTBEGIN(bugprone-throw-keyword-missing)
 Exception::Exception(TString message, std::shared_ptr<const Exception> inner)
     : message_(std::move(message)), inner_(std::move(inner)), what_(Utf16ToUtf8(message_)) {}
+// NOLINTEND(bugprone-throw-keyword-missing)
 
 }  // namespace shell
