@@ -60,5 +60,15 @@ set(SHELL_LAYER_RULES
     # operating system's.
     "app              shell_app               qt x11")
 
+# Windows: its headers belong to the Win32 platform layer, and to the one file of the base layer that
+# asks Windows for its error texts.
+set(SHELL_HEADER_KIND_windows
+    "^(windows|win[a-z0-9]*|[a-z]*api|shlobj|shlwapi|shobjidl|objbase|ole2|commctrl|direct|io)\\.h$")
+set(SHELL_HEADER_KIND_windows_TEXT "a Windows header")
+list(APPEND SHELL_HEADER_KINDS windows)
+list(APPEND SHELL_LAYER_RULES
+     "platform/win32   shell_platform_win32    windows"
+     "sysutils/win32   shell_sysutils_win32    windows")
+
 # A layer's sources: these files at the top of its folder.
 set(SHELL_LAYER_SOURCE_PATTERNS *.h *.hpp *.c *.cc *.cpp)

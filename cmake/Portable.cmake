@@ -3,12 +3,13 @@
 # The desktop keeps what every desktop has (see PortableDesktop.cmake and the README).
 #
 # Configure with -DSHELL_PORTABLE=ON and install with --strip; scripts/package does both and then
-# builds the disc image (target disc_image).
+# builds the disc image (target disc_image, tools/kit/make-image).
 
 set(SHELL_DISC_LABEL "AUTORUN" CACHE STRING "Volume label of the disc image (ISO 9660: up to 32 characters)")
 
-# Relative paths inside the folder.
+# Relative paths inside the folder, and the shell's name in it (see PortableInstall.cmake).
 set(SHELL_RUNTIME_DIR "AutoPlay/Runtime")
+set(SHELL_PORTABLE_EXECUTABLE "autorun.linux.exe")
 
 # Our own binaries find the run time through RUNPATH relative to their own place.
 set_target_properties(autorun PROPERTIES INSTALL_RPATH "$ORIGIN/${SHELL_RUNTIME_DIR}/lib")
@@ -17,11 +18,15 @@ set_target_properties(demo_program PROPERTIES INSTALL_RPATH "$ORIGIN/../${SHELL_
 
 find_program(SHELL_PATCHELF patchelf REQUIRED)
 find_program(SHELL_XORRISO xorriso REQUIRED)
+find_program(SHELL_PYTHON python3 REQUIRED)
 
 # Everything the install step needs to know, handed to the script that runs at install time.
 set(_shell_portable_config "${CMAKE_CURRENT_BINARY_DIR}/PortableConfig.cmake")
 file(CONFIGURE OUTPUT "${_shell_portable_config}" CONTENT [[
 set(SHELL_RUNTIME_DIR "@SHELL_RUNTIME_DIR@")
+set(SHELL_PORTABLE_EXECUTABLE "@SHELL_PORTABLE_EXECUTABLE@")
+set(SHELL_SOURCE_DIR "@PROJECT_SOURCE_DIR@")
+set(SHELL_PYTHON "@SHELL_PYTHON@")
 set(SHELL_PATCHELF "@SHELL_PATCHELF@")
 set(SHELL_QT_PLUGINS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_PLUGINS@")
 set(SHELL_QT_LIBEXECS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_LIBEXECS@")
@@ -38,18 +43,21 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/PortableInstall.cmake)
 option(SHELL_DISC_ZISOFS "Store the run time zisofs-compressed on the disc image" OFF)
 set(_shell_disc_filters)
 if(SHELL_DISC_ZISOFS)
-  set(_shell_disc_filters -zisofs level=9:block_size=32k
-      -set_filter_r --zisofs "/${SHELL_RUNTIME_DIR}" /AutoPlay/CEF1Libs --)
+  set(_shell_disc_filters --zisofs "/${SHELL_RUNTIME_DIR}" --zisofs /AutoPlay/CEF1Libs)
 endif()
 
-# The disc image of the installed folder: ISO 9660 with Rock Ridge (permissions, case, long
-# names) and Joliet.
+# The disc image of the installed folder, written by the same script as an author's make-disc.
 add_custom_target(disc_image
   COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_SOURCE_DIR}/out"
-  COMMAND ${CMAKE_COMMAND} -E rm -f "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
-  COMMAND ${SHELL_XORRISO} -abort_on FAILURE -report_about WARNING
-          -outdev "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso"
-          -volid "${SHELL_DISC_LABEL}" -joliet on -rockridge on
-          -map "${CMAKE_INSTALL_PREFIX}" / ${_shell_disc_filters}
+  COMMAND "${PROJECT_SOURCE_DIR}/tools/kit/make-image" ${_shell_disc_filters}
+          "${CMAKE_INSTALL_PREFIX}" "${PROJECT_SOURCE_DIR}/out/autorun-disc.iso" "${SHELL_DISC_LABEL}"
   COMMENT "Writing out/autorun-disc.iso (volume ${SHELL_DISC_LABEL})"
   VERBATIM)
+
+# What of the installed folder is the project's sample rather than the shell: each sample names
+# its place where it is installed (content/, launcher/); the Programs/qt.conf that
+# PortableInstall.cmake writes for the demo program goes with it. The author's kit leaves these out.
+set_property(GLOBAL APPEND PROPERTY SHELL_SAMPLE_FILES Programs/qt.conf)
+get_property(_shell_sample_files GLOBAL PROPERTY SHELL_SAMPLE_FILES)
+list(JOIN _shell_sample_files "\n" _shell_sample_lines)
+file(WRITE "${CMAKE_BINARY_DIR}/sample-files.txt" "${_shell_sample_lines}\n")

@@ -27,10 +27,21 @@ function(shell_set_runpath file runpath)
   endif()
 endfunction()
 
-# The xcb platform plugin with its GL integrations, the image formats the engine hands to Qt,
-# and the input contexts that give dead keys and compose sequences.
+# A FAT stick, as desktops mount it (showexec), keeps the execute bit of .exe, .com and .bat names
+# only: the shell and the engine's helper carry such names in this folder, and autorun.sh, which
+# the desktop's auto-run offer runs through /bin/sh whatever its mode, starts the shell. No
+# "autorun" stays at the top: the offer would take it first and find it not executable. The name
+# is not autorun.exe, which would make the desktop see Windows software on the medium.
+file(RENAME "${folder}/autorun" "${folder}/${SHELL_PORTABLE_EXECUTABLE}")
+
+# The xcb platform plugin with its GL integrations; the Wayland one with its EGL integration,
+# window decorations and xdg-shell, for sessions without XWayland; the image formats the engine
+# hands to Qt, and the input contexts that give dead keys and compose sequences.
 set(plugins platforms/libqxcb.so xcbglintegrations/libqxcb-glx-integration.so
             xcbglintegrations/libqxcb-egl-integration.so
+            platforms/libqwayland-generic.so platforms/libqwayland-egl.so
+            wayland-graphics-integration-client/libqt-plugin-wayland-egl.so
+            wayland-decoration-client/libbradient.so wayland-shell-integration/libxdg-shell.so
             platforminputcontexts/libcomposeplatforminputcontextplugin.so
             platforminputcontexts/libibusplatforminputcontextplugin.so)
 file(GLOB image_plugins RELATIVE "${SHELL_QT_PLUGINS}" "${SHELL_QT_PLUGINS}/imageformats/*.so")
@@ -43,7 +54,7 @@ endforeach()
 
 # The engine's helper process and its resources; the developer tools' resources stay out (the
 # shell never opens them, and they are the largest of the files).
-set(helper "${runtime}/libexec/QtWebEngineProcess")
+set(helper "${runtime}/libexec/QtWebEngineProcess.exe")  # the shell names it to Qt WebEngine
 shell_copy("${SHELL_QT_LIBEXECS}/QtWebEngineProcess" "${helper}")
 file(CHMOD "${helper}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
            WORLD_READ WORLD_EXECUTE)
@@ -63,7 +74,7 @@ foreach(translation IN LISTS translations)
 endforeach()
 
 # Every library those binaries load, except what the desktop provides.
-set(executables "${folder}/autorun" "${helper}")
+set(executables "${folder}/${SHELL_PORTABLE_EXECUTABLE}" "${helper}")
 foreach(program "${folder}/Programs/Demo.exe" "${folder}/AutoPlay/Programs/TeskLauncher.exe")
   if(EXISTS "${program}")
     list(APPEND executables "${program}")
@@ -105,3 +116,18 @@ shell_write_qt_conf("${runtime}/libexec/qt.conf" "..")
 if(EXISTS "${folder}/Programs/Demo.exe")
   shell_write_qt_conf("${folder}/Programs/qt.conf" "../${SHELL_RUNTIME_DIR}")
 endif()
+
+# The start script, with the oldest glibc and libstdc++ that the folder's files ask for.
+execute_process(COMMAND "${SHELL_PYTHON}" "${SHELL_SOURCE_DIR}/scripts/portable-floors" --shell
+                        "${folder}"
+                OUTPUT_VARIABLE floors RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "scripts/portable-floors could not read the folder's needs")
+endif()
+string(REGEX MATCH "GLIBC=([0-9.]+)" _ "${floors}")
+set(SHELL_FLOOR_GLIBC "${CMAKE_MATCH_1}")
+string(REGEX MATCH "GLIBCXX=([0-9.]+)" _ "${floors}")
+set(SHELL_FLOOR_GLIBCXX "${CMAKE_MATCH_1}")
+configure_file("${SHELL_SOURCE_DIR}/cmake/autorun.sh.in" "${folder}/autorun.sh" @ONLY)
+file(CHMOD "${folder}/autorun.sh" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+           GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -85,6 +85,13 @@ class Medium:
         subprocess.run(["losetup", "-d", self.loop], check=False)
 
 
+def shell_program(folder: Path) -> Path:
+    """The shell of a folder: autorun.linux.exe in the portable one (the name that keeps its
+    execute bit on a FAT stick), autorun in the system-Qt one."""
+    portable = folder / "autorun.linux.exe"
+    return portable if portable.is_file() else folder / "autorun"
+
+
 def engine_origin(pid: int) -> str:
     """The folder that the engine library of a running shell was mapped from."""
     try:
@@ -106,7 +113,7 @@ def run_once(medium: Medium, title: str, title_wait: Path, env: dict, log, at_ti
     if waiter.stdout.readline().strip() != "ready":
         raise RuntimeError("title_wait could not listen on the display")
     started = time.monotonic()
-    shell = subprocess.Popen([str(medium.mount / "autorun")], env=env, stdout=log, stderr=log,
+    shell = subprocess.Popen([str(shell_program(medium.mount))], env=env, stdout=log, stderr=log,
                              stdin=subprocess.DEVNULL, cwd="/", start_new_session=True)
     try:
         line = waiter.stdout.readline().strip()

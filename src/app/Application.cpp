@@ -4,6 +4,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/MessageBoxes.h"
+#include "engine/Chromium.h"
 
 namespace shell {
 
@@ -18,8 +19,12 @@ void TApplication::HandleException(const std::exception_ptr& error) noexcept {
   try {
     const auto text = ErrorReportText(error);
     if (!text) return;
-    ShowErrorBox(activeWindow(), QString::fromStdU16String(*text),
-                 QString::fromStdU16String(title_));
+    // Inside an engine event the report waits until the event has returned, so that the engine's
+    // events go on arriving while it is open.
+    CefRunOutsideEvents([this, text = QString::fromStdU16String(*text),
+                         caption = QString::fromStdU16String(title_)] {
+      ShowErrorBox(activeWindow(), text, caption);
+    });
   } catch (...) {
     // Showing the report failed (out of memory, most likely): there is nobody left to tell.
   }

@@ -44,7 +44,6 @@ void TMainForm::CreateDesignedComponents() {
   setObjectName("MainForm");
   setWindowTitle("MainForm");
   resize(kClientWidth, kClientHeight);
-  setWindowState(Qt::WindowMaximized);
   setFont(QFont("Tahoma", 8));
   setFocusPolicy(Qt::NoFocus);
 

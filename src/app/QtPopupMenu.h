@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QMenu>
+#include <QPointer>
 
+#include "engine/Chromium.h"
 #include "save/SaveInterfaces.h"
 
 namespace shell {
@@ -11,8 +13,12 @@ class TQtPopupMenu : public IPopupMenu {
  public:
   // The menu is made with the window's other components, after this object.
   void Attach(QMenu* menu) { menu_ = menu; }
+  // Opened from the engine's menu event, the menu waits until the event has returned, so that the
+  // engine's events go on arriving while it is open.
   void Popup(int x, int y) override {
-    if (menu_ != nullptr) menu_->exec(QPoint(x, y));
+    CefRunOutsideEvents([menu = QPointer<QMenu>(menu_), x, y] {
+      if (menu != nullptr) menu->exec(QPoint(x, y));
+    });
   }
 
  private:

@@ -1,6 +1,7 @@
 // The end of the user's session: the session manager or the system asks the process to end with
-// SIGTERM (or SIGHUP when the terminal goes). The shell then ends as when its window is closed,
-// with exit code 0, from its own event loop rather than inside the signal handler.
+// SIGTERM (SIGHUP when the terminal goes, SIGINT for Ctrl+C there). The shell then ends as when its
+// window is closed, with exit code 0, from its own event loop rather than inside the signal
+// handler.
 #pragma once
 
 #include <QObject>

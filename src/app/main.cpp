@@ -1,17 +1,36 @@
 // Program entry: the floating-point control word, the application object, the main window.
+#include <QByteArray>
 #include <QIcon>
+#include <QtGlobal>
 #include <filesystem>
 
 #include "app/Application.h"
 #include "app/ApplicationTitle.h"
+#include "app/EngineSwitches.h"
 #include "app/FloatingPoint.h"
 #include "app/MainForm.h"
 #include "app/QtCopyDialogs.h"
 #include "app/QtTranslations.h"
 #include "app/SessionEnd.h"
+#include "app/WindowLoss.h"
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/ReadHints.h"
+
+namespace {
+
+// Where the folder's engine helper ends in ".exe" (a FAT stick keeps the execute bit of such names
+// only), Qt WebEngine is told its name. The window stays an X window wherever an X server is
+// there, and opens on Wayland where none is (no XWayland); a platform the user chose stands.
+void SetQtPlatformEnvironment(const std::filesystem::path& folder) {
+  const std::filesystem::path helper = folder / "AutoPlay/Runtime/libexec/QtWebEngineProcess.exe";
+  std::error_code error;
+  if (std::filesystem::is_regular_file(helper, error))
+    qputenv("QTWEBENGINEPROCESS_PATH", QByteArray::fromStdString(helper.native()));
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+}  // namespace
 
 int main(int, char** argv) {
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
@@ -19,7 +38,13 @@ int main(int, char** argv) {
   const std::filesystem::path folder =
       std::filesystem::path(shell::NativeExecutablePath()).parent_path();
   if (!folder.empty()) shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
+  SetQtPlatformEnvironment(folder);
+  shell::ClearEngineSwitchVariables();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // A widget that becomes native must not make its siblings native: the toolbar, made a raster
+  // window of its own that way when a message box had been shown, was no longer drawn by the
+  // window's GL composition, and Back kept its old look for good.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
 
   // Only the program's name reaches Qt and Chromium: the shell honours no command line.
   int qtArgc = 1;
@@ -40,10 +65,11 @@ int main(int, char** argv) {
 
   // The engine's hand-off of mailto: and other schemes it does not load goes through the same
   // "open" as every other address the shell gives to the desktop.
-  shell::SetCefExternalProtocolHandler([&platform](shell::TChromium& view,
-                                                   const shell::TString& url) {
-    platform.ShellExecute(static_cast<shell::TWindowHandle>(view.window()->winId()), u"open", url);
-  });
+  shell::SetCefExternalProtocolHandler(
+      [&platform](shell::TChromium& view, const shell::TString& url) {
+        platform.ShellExecuteVerb(static_cast<shell::TWindowHandle>(view.window()->winId()),
+                                  u"open", url);
+      });
 
   shell::TQtCopyDialogs copyDialogs;
   platform.SetCopyUserInterface(&copyDialogs);
@@ -54,6 +80,8 @@ int main(int, char** argv) {
   form.SetEndGate(
       [&copyDialogs](std::function<void()> end) { copyDialogs.EndSession(std::move(end)); });
   shell::TSessionEnd sessionEnd(&application, [&form] { form.RequestEnd(); });
+  shell::TWindowDestroyedWatch destroyedWatch(form, [&form] { form.RequestEnd(); });
+  shell::EndWhenTheDisplayIsLost();
   form.showMaximized();
   application.exec();
   form.EndProcess();

@@ -1,5 +1,7 @@
 #include "engine/Chromium.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -22,10 +24,17 @@ TCefString ToCefString(CefModuleString text) {
   return {text.Str, text.Length};
 }
 
+// How many events are being delivered now (they nest: a handler may call into the engine).
+int deliveryDepth = 0;
+
 // Runs one event handler; whatever it lets out goes to the exception handler and never back into
 // the engine.
 template <typename F>
 void Deliver(F&& call) noexcept {
+  struct TDepth {
+    TDepth() { ++deliveryDepth; }
+    ~TDepth() { --deliveryDepth; }
+  } depth;
   try {
     call();
   } catch (...) {
@@ -65,6 +74,14 @@ void SetCefExternalProtocolHandler(
 
 void SetCefExceptionHandler(std::function<void(std::exception_ptr)> handler) {
   ExceptionHandler() = std::move(handler);
+}
+
+void CefRunOutsideEvents(std::function<void()> action) {
+  if (deliveryDepth == 0 || QCoreApplication::instance() == nullptr) {
+    action();
+    return;
+  }
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
 }
 
 // The view's browser: the module's view of one TChromium and the events it delivers.

@@ -25,6 +25,13 @@ extern TString EngineLocalesPath;
 // Receives every exception that an event handler lets out, so that none crosses into the engine.
 void SetCefExceptionHandler(std::function<void(std::exception_ptr)> handler);
 
+// Runs action outside the engine's events: at once when no event is being delivered, otherwise
+// from the event loop once the outermost event has returned to the engine. An event reaches its
+// handler from inside one of Chromium's tasks, and Chromium runs none of its tasks before that one
+// has returned, not even in a modal loop that the handler opens: a message box or menu opened
+// there would see no title, navigation or other event of the engine until it was closed.
+void CefRunOutsideEvents(std::function<void()> action);
+
 class TChromium;
 
 // Receives every address of a scheme that the engine does not load itself (mailto:, a program's

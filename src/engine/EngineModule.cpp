@@ -1,5 +1,6 @@
 #include "engine/EngineModule.h"
 
+#include <cstdio>
 #include <set>
 
 #include "engine/Chromium.h"
@@ -37,8 +38,14 @@ const TEngineEntryPoints& LoadEngineModule() {
   if (module.library.Loaded()) return module.entryPoints;
 
   TSharedLibrary& library = module.library;
-  if (const int code = library.Load(EngineLibraryPath))
+  if (const int code = library.Load(EngineLibraryPath)) {
+    // The box keeps the system's code and text; the loader's reason (a library or symbol version
+    // the desktop lacks) is what whoever looks at the standard error needs to mend it.
+    if (!library.LoadFailureText().empty())
+      std::fprintf(stderr, "autorun: the engine library could not be loaded: %s\n",
+                   library.LoadFailureText().c_str());
     throw EOSError(code, Format(u"System Error.  Code: %d.\r\n%s", {code, SysErrorMessage(code)}));
+  }
 
   TEngineEntryPoints fns;
   const bool complete = Resolve(library, CEFMODULE_INTERFACE_VERSION_NAME, fns.InterfaceVersion) &&

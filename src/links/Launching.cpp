@@ -1,14 +1,9 @@
 #include "links/Launching.h"
 
 #include "links/LocalPaths.h"
+#include "links/ShellMessages.h"
 
 namespace shell {
-
-namespace {
-
-constexpr TStringView kMissingFile = u"Не найден файл %s";
-
-}  // namespace
 
 TString LauncherPath(const IPlatform& platform) {
   const TStringView relative = platform.PathStyle() == TPathStyle::Windows
@@ -21,7 +16,7 @@ void RunWithLauncher(IPlatform& platform, IUserDialogs& dialogs, const TString& 
   const TString launcher = LauncherPath(platform);
   for (const TString* path : {&launcher, &target}) {
     if (!FileExistsAt(platform, *path)) {
-      dialogs.ShowError(Format(kMissingFile, {*path}), TString());
+      dialogs.ShowError(Format(kMissingFileFormat, {*path}), TString());
       return;
     }
   }

@@ -3,14 +3,11 @@
 #include "links/Launching.h"
 #include "links/LinkDecoding.h"
 #include "links/LocalPaths.h"
+#include "links/ShellMessages.h"
 
 namespace shell {
 
 namespace {
-
-constexpr TStringView kOpenFailedFormat =
-    u"Возникла ошибка при открытии файла \"%s\":\n\r\n\r\n\r%s";
-constexpr TStringView kOpenFailedCaption = u"Не удалось открыть файл";
 
 // The extension of a path: from the last "." to the end, when no separator comes after that dot.
 // In the Windows style "\" and ":" (the drive's colon) end the search; in the POSIX style the
@@ -96,14 +93,14 @@ bool TLinkRouter::ProcessLink(const TString& link) {
     return true;
   }
   if (FolderExistsAt(platform_, path)) {
-    platform_.ShellExecute(host_.OwnerWindow(), u"explore", path);
+    platform_.ShellExecuteVerb(host_.OwnerWindow(), u"explore", path);
     return true;
   }
   // A path that names nothing is a file that is not there: the system is not asked.
   constexpr std::intptr_t kFileNotFound = 2;
   const std::intptr_t code = NamesNothing(path)
                                  ? kFileNotFound
-                                 : platform_.ShellExecute(host_.OwnerWindow(), u"open", path);
+                                 : platform_.ShellExecuteVerb(host_.OwnerWindow(), u"open", path);
   if (static_cast<std::uintptr_t>(code) <= 32)
     dialogs_.ShowError(Format(kOpenFailedFormat, {path, ShellErrorText(code)}),
                        TString(kOpenFailedCaption));
@@ -119,7 +116,7 @@ void TLinkRouter::ChromiumBeforePopup(void* /*sender*/, ICefBrowser* /*parentBro
   if (IsFileLink(url))
     host_.Navigate(url);
   else
-    platform_.ShellExecute(host_.OwnerWindow(), u"open", url);
+    platform_.ShellExecuteVerb(host_.OwnerWindow(), u"open", url);
 }
 
 }  // namespace shell

@@ -1,5 +1,5 @@
 // The narrow operating-system interface that the link handling and the save command use. The POSIX
-// implementation lives in posix/; tests use a recording fake.
+// implementation lives in posix/, the Windows one in win32/; tests use a recording fake.
 #pragma once
 
 #include <cstdint>
@@ -45,13 +45,15 @@ class IPlatform {
   // The real spelling of a path as found on disk, or path itself when nothing is found.
   virtual TString RealPath(const TString& path) const = 0;
 
-  // Starts argv[0] with the arguments argv, detached, without a shell. True when it was executed.
+  // Starts argv[0] with the arguments argv, detached, without a shell. True when it was executed
+  // (on Windows: created, from the command line of every argument in double quotes).
   virtual bool StartProcess(const std::vector<TString>& argv, bool show) = 0;
 
   // The shell's "open" (a file or URL with its default application) and "explore" (a folder in the
-  // file manager). Gives a value above 32 on success, else a failure code (2, 5, 31, 0, ...).
-  virtual std::intptr_t ShellExecute(TWindowHandle owner, const TString& operation,
-                                     const TString& file) = 0;
+  // file manager), ShellExecuteW's operations (verbs). Gives a value above 32 on success, else a
+  // failure code (2, 5, 31, 0, ...). Not named ShellExecute: <shellapi.h> makes that a macro.
+  virtual std::intptr_t ShellExecuteVerb(TWindowHandle owner, const TString& operation,
+                                         const TString& file) = 0;
 
   // Copies files with the system's own progress, confirmations and error messages. 0 on success.
   virtual int ShellFileOperation(const TFileOperationRequest& request) = 0;

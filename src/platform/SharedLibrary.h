@@ -1,6 +1,8 @@
 // Libraries loaded at run time: the engine module, and the libraries it must keep loaded.
 #pragma once
 
+#include <string>
+
 #include "sysutils/SysUtils.h"
 
 namespace shell {
@@ -20,6 +22,9 @@ class TSharedLibrary {
   // file" when the search finds no library of that name, "cannot access a needed shared library"
   // when one that it needs is missing, "exec format error" for anything else it cannot load.
   int Load(const TString& path);
+  // The system loader's own words on the last failed Load (which library or symbol was missing),
+  // empty after a load that succeeded.
+  const std::string& LoadFailureText() const { return failureText_; }
   void Unload();
   bool Loaded() const { return handle_ != nullptr; }
 
@@ -28,6 +33,7 @@ class TSharedLibrary {
 
  private:
   void* handle_ = nullptr;
+  std::string failureText_;
 };
 
 // Keeps the library that holds address mapped until the process ends, whoever unloads it.

@@ -2,6 +2,10 @@
 
 #include <system_error>
 
+#ifdef _WIN32
+#include "sysutils/win32/SystemErrorText.h"
+#endif
+
 namespace shell {
 
 namespace {
@@ -135,8 +139,15 @@ TString Format(TStringView format, std::initializer_list<TFormatArg> args) {
 }
 
 TString SysErrorMessage(int code) {
+#ifdef _WIN32
+  // Windows's codes (GetLastError) in Windows's own words and the user's language.
+  TString text = SystemErrorText(static_cast<unsigned long>(code));
+  if (!text.empty()) return text;
+  return u"Unknown error " + Utf8ToUtf16(std::to_string(code));
+#else
   // strerror's own buffer may be shared between threads; the error category's text is not.
   return Utf8ToUtf16(std::generic_category().message(code));
+#endif
 }
 
 // The inner exception is kept, not thrown.

@@ -30,7 +30,8 @@ std::size_t Utf8SequenceLength(std::string_view bytes,
 TString Utf8ToUtf16(std::string_view utf8, TSurrogateForm surrogates = TSurrogateForm::IllFormed);
 std::string Utf16ToUtf8(TStringView utf16);
 
-// The system's text for an error code (errno), as EOSError messages show it.
+// The system's text for an error code, as EOSError messages show it: errno's on POSIX, and on
+// Windows FormatMessageW's for a GetLastError code, without its closing line break.
 TString SysErrorMessage(int code);
 
 // Fills a format of %s (a TString argument), %d (an integer argument) and %% (a percent sign).

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "autorun-check/JsonOfResult.h"
 #include "platform/TempFolder.h"
 #include "tools/autorun-check/LinkCheck.h"
 #include "tools/autorun-check/Report.h"
@@ -28,7 +29,7 @@ struct TExpectedLink {
   const char* Page;
   unsigned Line;
   const char* Address;
-  const char* Action;  // a part of what the shell would do
+  const char* Action;  // a part of what the shell would do; with "^" its beginning
   std::set<std::string> Kinds;
 };
 
@@ -49,7 +50,7 @@ const std::vector<TExpectedLink> kExpected = {
      13,
      "#Programs/Windows.exe",
      "starts Programs/Windows.exe",
-     {"not-executable"}},
+     {"windows-program"}},
     {"Content/index.html",
      14,
      "#../../bin/x.exe",
@@ -105,6 +106,44 @@ const std::vector<TExpectedLink> kExpected = {
     {"Content/index.html", 38, "page2.html", "cancels the click", {}},
     {"Content/index.html", 39, "win1251.html", "shows the page Content/win1251.html", {}},
     {"Content/index.html", 40, "javascript:alert('100%')", "runs the script", {}},
+    {"Content/index.html", 41, "#Programs/NoExec.exe", "starts", {"not-executable"}},
+    // "#top" in any case is the top of the page.
+    {"Content/index.html", 42, "page2.html#TOP", "shows the page Content/page2.html", {}},
+    // Addresses of the author's machine, each with the address that works.
+    {"Content/index.html", 43, "C:\\Docs\\Manual.txt", "nothing", {"windows-path"}},
+    {"Content/index.html", 44, "file:///D:/Docs/Manual.txt", "shows an error", {"windows-path"}},
+    {"Content/index.html", 45, "/Docs/Manual.txt", "shows an error", {"root-relative"}},
+    {"Content/index.html", 46, "/img/logo.png", "loads with the page", {"root-relative"}},
+    // Everything else the engine loads with a page.
+    {"Content/index.html", 47, "img/missing-bg.png", "loads", {"missing-resource"}},
+    {"Content/index.html", 48, "img/missing-style.png", "loads", {"missing-resource"}},
+    {"Content/index.html", 49, "missing.css", "loads", {"missing-resource"}},
+    {"Content/index.html", 50, "img/missing-2x.png", "loads", {"missing-resource"}},
+    {"Content/index.html", 51, "img/missing-svg.png", "loads", {"missing-resource"}},
+    {"Content/index.html", 51, "sprites.svg#icon", "loads", {"missing-resource"}},
+    {"Content/style.css", 1, "print.css", "loads", {"missing-resource"}},
+    {"Content/style.css", 3, "img/missing-in-css.png", "loads", {"missing-resource"}},
+    {"Content/index.html", 52, "frames.html", "shows the page Content/frames.html", {}},
+    {"Content/frames.html", 3, "frame-nav.html", "shows the page Content/frame-nav.html", {}},
+    {"Content/frames.html", 3, "frame.html", "shows the page Content/frame.html", {}},
+    // A link into a frame of the frameset around the page is no pop-up.
+    {"Content/frame-nav.html", 4, "page2.html", "^shows the page Content/page2.html", {}},
+    {"Content/frame-nav.html", 5, "help.html", "pop-up: shown in the view", {}},
+    // The link that spells a page in another case is warned about, not the links on the page.
+    {"Content/index.html",
+     53,
+     "../content/page3.html",
+     "shows the page Content/page3.html",
+     {"case-only"}},
+    {"Content/page3.html", 4, "page2.html", "shows the page Content/page2.html", {}},
+    {"Content/page3.html", 5, "../Docs/Manual.txt", "opens Docs/Manual.txt", {}},
+    // A page without a charset is read in the one its bytes show, here windows-1251.
+    {"Content/index.html", 54, "undeclared.html", "shows the page Content/undeclared.html", {}},
+    {"Content/undeclared.html",
+     7,
+     "../Docs/файл с пробелом.txt",
+     "opens Docs/файл с пробелом.txt",
+     {}},
     {"Content/win1251.html", 8, "../Docs/Документ.txt", "opens Docs/Документ.txt", {}},
     {"Content/page2.html",
      5,
@@ -129,7 +168,11 @@ TEST(FixtureCheck, EveryLinkIsDecidedAndFoundAsTheTableSays) {
     const auto found = links.find(TKey{expected.Page, expected.Line, expected.Address});
     ASSERT_NE(found, links.end());
     const TLinkResult& link = *found->second;
-    EXPECT_NE(link.Action.find(expected.Action), std::string::npos) << link.Action;
+    const std::string action = expected.Action;
+    if (action.starts_with("^"))
+      EXPECT_TRUE(link.Action.starts_with(action.substr(1))) << link.Action;
+    else
+      EXPECT_NE(link.Action.find(action), std::string::npos) << link.Action;
     std::set<std::string> kinds;
     for (const auto& finding : link.Findings) kinds.insert(finding.Kind);
     EXPECT_EQ(kinds, expected.Kinds);
@@ -150,11 +193,14 @@ TEST(FixtureCheck, PagesFolderAndSummary) {
   std::set<std::string> pages;
   for (const auto& page : result.Pages) pages.insert(page.Page);
   // search.html is only reached with a query, which never shows it.
-  EXPECT_EQ(pages, (std::set<std::string>{"Content/index.html", "Content/page2.html",
-                                          "Content/help.html", "Content/frame.html",
-                                          "Content/win1251.html", "Other/outside.html"}));
+  EXPECT_EQ(pages, (std::set<std::string>{
+                       "Content/index.html", "Content/page2.html", "Content/help.html",
+                       "Content/frame.html", "Content/win1251.html", "Other/outside.html",
+                       "Content/frames.html", "Content/frame-nav.html", "Content/page3.html",
+                       "Content/undeclared.html", "Content/style.css"}));
   EXPECT_TRUE(result.Findings.empty());
-  EXPECT_EQ(SummaryLine(result), "6 pages, 33 links: 9 errors, 8 warnings");
+  // The style sheet is listed for its findings and is no page.
+  EXPECT_EQ(SummaryLine(result), "10 pages, 48 links: 14 errors, 17 warnings");
 }
 
 TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {
@@ -169,13 +215,8 @@ TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {
 
 TEST(FixtureCheck, JsonCarriesTheWholeResultExactly) {
   const TCheckResult result = CheckFolder(kFixture, {});
-  std::ostringstream json;
-  WriteJson(result, json);
-  QJsonParseError error{};
-  const QJsonDocument document =
-      QJsonDocument::fromJson(QByteArray::fromStdString(json.str()), &error);
-  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-  const QJsonObject root = document.object();
+  const QJsonObject root = JsonOf(result);
+  ASSERT_FALSE(root.isEmpty());
   EXPECT_EQ(root["summary"]["text"].toString().toStdString(), SummaryLine(result));
   const QJsonArray pages = root["pages"].toArray();
   ASSERT_EQ(static_cast<size_t>(pages.size()), result.Pages.size());
@@ -246,7 +287,7 @@ TEST(FixtureCheck, AMissingLauncherIsWhatEveryProgramLinkShows) {
     EXPECT_EQ(link.Findings.back().Kind, "no-launcher") << link.Address;
     EXPECT_NE(link.Findings.back().Message.find(message), std::string::npos);
   }
-  EXPECT_EQ(programLinks, 7u);
+  EXPECT_EQ(programLinks, 8u);
 }
 
 TEST(FixtureCheck, AFolderThatIsNoneCannotBeChecked) {

@@ -14,6 +14,9 @@ from pathlib import Path
 DIST = Path(os.environ.get("SHELL_DIST", Path(__file__).resolve().parents[2] / "dist"))
 SEND_CLOSE = os.environ.get("SEND_WINDOW_CLOSE", "send-window-close")
 TOOLBAR_HEIGHT = 41
+# The window manager that manages the display ("openbox"), or None on a bare X server
+# (tests/support/run-with-xvfb --window-manager).
+WINDOW_MANAGER = os.environ.get("SHELL_E2E_WINDOW_MANAGER") or None
 PATIENCE = 60.0  # seconds: an upper bound for waiting, never an expectation
 
 RECORDER = """#!/bin/sh
@@ -251,6 +254,12 @@ def is_top_level(window: str) -> bool:
     return "window state:" in run("xprop", "-id", window, "WM_STATE", check=False)
 
 
+def is_dialog(window: str) -> bool:
+    """A dialog or message box, not a menu nor the short-lived list of a file name field's
+    completions (a window that has gone meanwhile is none)."""
+    return "_NET_WM_WINDOW_TYPE_DIALOG" in window_property(window, "_NET_WM_WINDOW_TYPE")
+
+
 def window_pixels(window: str, crop: str) -> list[tuple[int, int, int]]:
     """The RGB pixels of a region ("WxH+X+Y") of a window, row by row."""
     ppm = subprocess.run(["import", "-window", window, "-crop", crop, "-depth", "8", "ppm:-"],
@@ -263,12 +272,43 @@ def window_pixels(window: str, crop: str) -> list[tuple[int, int, int]]:
     return [tuple(data[i:i + 3]) for i in range(0, len(data) - 2, 3)]
 
 
+def active_window() -> str | None:
+    """The window that the window manager has made active (_NET_ACTIVE_WINDOW), in xdotool's
+    decimal form."""
+    out = run("xprop", "-root", "_NET_ACTIVE_WINDOW", check=False)  # "...: window id # 0x400017"
+    if "#" not in out:
+        return None
+    try:
+        return str(int(out.split("#", 1)[1].split(",")[0].strip(), 16))
+    except ValueError:
+        return None
+
+
+def window_geometry(window: str) -> tuple[int, int, int, int]:
+    """The window's client area on the screen: x, y, width, height."""
+    info = run("xwininfo", "-id", window)
+    values = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+def cardinals(window: str, name: str) -> list[int]:
+    """The numbers of a CARDINAL property, such as _NET_FRAME_EXTENTS or _NET_WORKAREA."""
+    value = window_property(window, name)
+    return [int(part) for part in value.split(",")] if value else []
+
+
 def clipboard_text() -> str:
     return run("xclip", "-o", "-selection", "clipboard", check=False)
 
 
 def window_property(window: str, name: str) -> str:
-    out = run("xprop", "-id", window, name, check=False)
+    """A property's value as xprop prints it; window "-root" names the root window."""
+    where = ["-root"] if window == "-root" else ["-id", window]
+    out = run("xprop", *where, name, check=False)
     return out.split("=", 1)[1].strip() if "=" in out else ""
 
 

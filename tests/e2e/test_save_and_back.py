@@ -4,8 +4,8 @@ import signal
 import time
 import unittest
 
-from harness import (ShellTestCase, clipboard_text, run, russian_locale, wait_for, window_name,
-                     window_pixels)
+from harness import (ShellTestCase, clipboard_text, is_dialog, run, russian_locale, wait_for,
+                     window_name, window_pixels)
 from pages import block_position, page
 
 GUIDE = bytes(range(256)) * 4096 + "конец\n".encode()  # 1 MiB and a bit, every byte value
@@ -90,8 +90,9 @@ class SaveObjectAsTest(ShellTestCase):
         menu = self.open_menu_on(shell, 0)
         self.choose_save(shell, menu)
         dialog = self.save_as(shell, target)
-        question = wait_for(lambda: [w for w in shell.dialogs() if w != dialog] or
-                            (dialog not in shell.windows() and shell.dialogs()), "the question")
+        # Not the list of completions that typing the name may have opened below the field.
+        question = wait_for(lambda: [w for w in shell.dialogs() if w != dialog and is_dialog(w)],
+                            "the question")
         question = question[0]
         self.assertEqual(window_name(question), "Подтверждение замены файла")
         shell.key("Escape", window=question)  # Esc answers No
@@ -113,7 +114,8 @@ class SaveObjectAsTest(ShellTestCase):
         menu = self.open_menu_on(shell, 0)
         self.choose_save(shell, menu)
         dialog = self.save_as(shell, folder / "new.bin")
-        box = wait_for(lambda: [w for w in shell.dialogs() if w != dialog], "the error box")[0]
+        box = wait_for(lambda: [w for w in shell.dialogs() if w != dialog and is_dialog(w)],
+                       "the error box")[0]
         self.assertEqual(window_name(box), "Ошибка при копировании файла")
         shell.key("Return", window=box)
         wait_for(lambda: shell.dialogs() == [], "the box to close")

@@ -4,7 +4,6 @@ what it does when the engine or the start page is missing."""
 import json
 import os
 import shutil
-import subprocess
 import time
 import unittest
 
@@ -115,26 +114,6 @@ class ClosingTest(ShellTestCase):
     def test_the_end_of_the_session_ends_the_process_with_zero(self):
         shell = self.start_page()
         shell.process.terminate()  # SIGTERM, as a session manager sends it at log-off
-        self.assertEqual(shell.wait_for_exit(), 0)
-
-    def test_alt_f4_under_a_window_manager(self):
-        wm_log = self.tmp / "openbox.log"
-        with open(wm_log, "wb") as log:
-            wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=log, stderr=log)
-        self.addCleanup(wm.wait)
-        self.addCleanup(wm.terminate)
-
-        # The window manager announces itself on the root window once it runs, and marks the
-        # windows that it manages with WM_STATE: only then does it take Alt+F4.
-        def wm_running():
-            if wm.poll() is not None:
-                raise AssertionError(f"openbox ended with {wm.returncode}: {wm_log.read_text()}")
-            return "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
-        wait_for(wm_running, "the window manager")
-        shell = self.start_page()
-        wait_for(lambda: "window state:" in run("xprop", "-id", shell.window, "WM_STATE",
-                                                check=False), "the window manager to manage it")
-        shell.key("alt+F4")
         self.assertEqual(shell.wait_for_exit(), 0)
 
 

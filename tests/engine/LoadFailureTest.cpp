@@ -9,7 +9,8 @@ struct TLoadFailureCase {
   const char* name;
   std::function<QString(const QString& folder)> library;  // gives EngineLibraryPath
   const char16_t* message;
-  int code;  // EOSError's code; 0 for ECefException
+  int code;                 // EOSError's code; 0 for ECefException
+  const char* loaderWords;  // what the standard error names besides the box; "" for nothing
 };
 
 void PrintTo(const TLoadFailureCase& c, std::ostream* out) {
@@ -24,15 +25,25 @@ TEST_P(LoadFailureTest, NavigateThrowsAndLeavesNoBrowser) {
   EngineLibraryPath = T(GetParam().library(Folder()));
   WritePage(QStringLiteral("index.html"), Page(QStringLiteral("Index"), {}));
   const TString start = T(Folder() + QStringLiteral("/index.html"));
+  ::testing::internal::CaptureStderr();
   try {
     chromium->Navigate(start);
-    FAIL() << "Navigate did not throw";
+    ADD_FAILURE() << "Navigate did not throw";
   } catch (const EOSError& error) {
     EXPECT_EQ(error.Code(), GetParam().code);
     EXPECT_EQ(Q(error.Message()), Q(GetParam().message));
   } catch (const ECefException& error) {
     EXPECT_EQ(GetParam().code, 0);
     EXPECT_EQ(Q(error.Message()), Q(GetParam().message));
+  }
+  const std::string loaderLine = "the engine library could not be loaded: ";
+  const std::string standardError = ::testing::internal::GetCapturedStderr();
+  if (*GetParam().loaderWords) {
+    const size_t line = standardError.find(loaderLine);
+    ASSERT_NE(line, std::string::npos) << standardError;
+    EXPECT_NE(standardError.find(GetParam().loaderWords, line), std::string::npos) << standardError;
+  } else {
+    EXPECT_EQ(standardError.find(loaderLine), std::string::npos) << standardError;
   }
   EXPECT_EQ(chromium->Browser(), nullptr);
   EXPECT_TRUE(chromium->findChildren<QWidget*>().isEmpty());
@@ -47,10 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TLoadFailureCase{"Missing",
                          [](const QString& folder) { return folder + "/CEF1Libs/libcef.so"; },
-                         u"System Error.  Code: 2.\r\nNo such file or directory", 2},
+                         u"System Error.  Code: 2.\r\nNo such file or directory", 2,
+                         "CEF1Libs/libcef.so: cannot open shared object file"},
         TLoadFailureCase{"MissingOnTheSearchPath",
                          [](const QString&) { return QStringLiteral("libcef-missing.so"); },
-                         u"System Error.  Code: 2.\r\nNo such file or directory", 2},
+                         u"System Error.  Code: 2.\r\nNo such file or directory", 2,
+                         "libcef-missing.so"},
         TLoadFailureCase{"NotALibrary",
                          [](const QString& folder) {
                            QFile file(folder + "/libcef.so");
@@ -58,15 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
                            file.write("this is not a shared library\n");
                            return file.fileName();
                          },
-                         u"System Error.  Code: 8.\r\nExec format error", 8},
+                         u"System Error.  Code: 8.\r\nExec format error", 8, "libcef.so"},
         TLoadFailureCase{"Folder", [](const QString& folder) { return folder; },
-                         u"System Error.  Code: 21.\r\nIs a directory", 21},
+                         u"System Error.  Code: 21.\r\nIs a directory", 21,
+                         "cannot read file data"},
         TLoadFailureCase{"WithoutEntryPoints",
                          [](const QString&) { return QStringLiteral(SHELL_BAD_MODULE); },
-                         u"Invalid CEF Library version", 0},
+                         u"Invalid CEF Library version", 0, ""},
         TLoadFailureCase{"OtherInterfaceVersion",
                          [](const QString&) { return QStringLiteral(SHELL_OLD_MODULE); },
-                         u"Invalid CEF Library version", 0}),
+                         u"Invalid CEF Library version", 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,22 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <typeinfo>
 
-#include "platform/posix/IconvText.h"
+#include "links/CodePages.h"
 
 namespace shell {
 namespace {
 
-const TIconvText& CodePage(int codePage) {
-  static std::map<int, TIconvText> texts;
-  return texts.try_emplace(codePage, codePage).first->second;
-}
-const TIconvText& Cp1251() {
+using testing::CodePage;
+
+const ITextConversion& Cp1251() {
   return CodePage(1251);
 }
-const TIconvText& Cp1252() {
+const ITextConversion& Cp1252() {
   return CodePage(1252);
 }
 
@@ -134,6 +131,15 @@ struct TDecodeCase {
   std::u16string_view decoded;
 };
 
+// The lead byte 9F that the end cuts short becomes the code page's default character, so D0 9F is
+// never read as "П". POSIX's is "?"; Windows's is "・" (81 45 in code page 932), after which D0 81
+// reads as "Ё".
+#ifdef _WIN32
+constexpr std::u16string_view kCutShortLeadByteOf932 = u"aЁE";
+#else
+constexpr std::u16string_view kCutShortLeadByteOf932 = u"aﾐ?";
+#endif
+
 TEST(DecodeLinkTextTest, RecoversUtf8AndKeepsOtherBytesInTheCodePage) {
   const TDecodeCase cases[] = {
       {.codePage = 1252, .link = u"", .decoded = u""},
@@ -165,9 +171,8 @@ TEST(DecodeLinkTextTest, RecoversUtf8AndKeepsOtherBytesInTheCodePage) {
       {.codePage = 1252, .link = u"%ED%A0%BD%ED%B8%80", .decoded = u"\uFFFD\uFFFD"},
       // Overlong forms are no UTF-8.
       {.codePage = 1252, .link = u"%C0%AF", .decoded = u"À¯"},
-      // On a double-byte code page the bytes tried as UTF-8 are those of the converted text: the
-      // lead byte 9F that the end cuts short has become "?", so D0 9F is not read as "П".
-      {.codePage = 932, .link = u"a%D0%9F", .decoded = u"aﾐ?"},
+      // On a double-byte code page the bytes tried as UTF-8 are those of the converted text.
+      {.codePage = 932, .link = u"a%D0%9F", .decoded = kCutShortLeadByteOf932},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf16ToUtf8(DecodeLinkText(c.link, CodePage(c.codePage))), Utf16ToUtf8(c.decoded))

@@ -40,9 +40,11 @@ TEST_P(EndSignalsTest, EachSignalWaitsForTheEventLoopUntilItIsTaken) {
   EXPECT_TRUE(DefaultHandling(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndSignalsTest, ::testing::Values(SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalsTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const auto& info) {
-                           return info.param == SIGTERM ? "Term" : "Hangup";
+                           return info.param == SIGTERM  ? "Term"
+                                  : info.param == SIGHUP ? "Hangup"
+                                                         : "Interrupt";
                          });
 
 #ifdef SHELL_ASSERTS

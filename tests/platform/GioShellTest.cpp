@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/PlatformCases.h"
 #include "platform/TempFolder.h"
 #include "platform/posix/PosixPlatform.h"
 
@@ -143,7 +144,7 @@ TEST_F(GioShellTest, OpensTheRealFileWithItsDefaultApplication) {
   for (const char* relative : {"Docs/Report.SHELLTEST", "Папка/Отчёт.shelltest"}) {
     SCOPED_TRACE(relative);
     fs::remove(TPrivateDesktop::RecorderOutput());
-    EXPECT_GT(platform.ShellExecute(7, u"open", Lower(relative)), 32);
+    EXPECT_GT(platform.ShellExecuteVerb(7, u"open", Lower(relative)), 32);
     EXPECT_EQ(Received(), (std::vector<std::string>{SHELL_TEST_RECORDER, tree / relative}));
   }
   // GIO's launch leaves no child of the shell behind.
@@ -152,7 +153,7 @@ TEST_F(GioShellTest, OpensTheRealFileWithItsDefaultApplication) {
 
 TEST_F(GioShellTest, OpensAFileUrlThroughItsRealPath) {
   const TString url = u"FILE://" + Lower("Docs/Report.SHELLTEST");
-  EXPECT_GT(platform.ShellExecute(7, u"open", url), 32);
+  EXPECT_GT(platform.ShellExecuteVerb(7, u"open", url), 32);
   EXPECT_EQ(Received(),
             (std::vector<std::string>{SHELL_TEST_RECORDER, tree / "Docs/Report.SHELLTEST"}));
 }
@@ -162,7 +163,7 @@ TEST_F(GioShellTest, ExploresTheRealFolderWithTheFolderHandler) {
   for (const TString& path : {Lower("Docs/My Folder.d/"), Lower("Docs/My Folder.d")}) {
     SCOPED_TRACE(Utf16ToUtf8(path));
     fs::remove(TPrivateDesktop::RecorderOutput());
-    EXPECT_GT(platform.ShellExecute(7, u"explore", path), 32);
+    EXPECT_GT(platform.ShellExecuteVerb(7, u"explore", path), 32);
     EXPECT_EQ(Received(),
               (std::vector<std::string>{SHELL_TEST_RECORDER, tree / "Docs/My Folder.d"}));
   }
@@ -170,7 +171,7 @@ TEST_F(GioShellTest, ExploresTheRealFolderWithTheFolderHandler) {
 
 TEST_F(GioShellTest, OpensAWebAddressUnchanged) {
   const TString url = u"http://example.com/Some%20Page.html?q=A&b=1#Top";
-  EXPECT_GT(platform.ShellExecute(7, u"open", url), 32);
+  EXPECT_GT(platform.ShellExecuteVerb(7, u"open", url), 32);
   EXPECT_EQ(Received(), (std::vector<std::string>{SHELL_TEST_RECORDER, Utf16ToUtf8(url)}));
 }
 
@@ -191,9 +192,30 @@ TEST_F(GioShellTest, ReportsFailureCodes) {
       {"an operation nobody registers", u"print", Lower("Docs/Report.SHELLTEST"), 31},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(platform.ShellExecute(7, c.operation, c.file), c.code) << c.name;
+    EXPECT_EQ(platform.ShellExecuteVerb(7, c.operation, c.file), c.code) << c.name;
   // None of them started anything.
   EXPECT_FALSE(fs::exists(TPrivateDesktop::RecorderOutput()));
+}
+
+// The cases that the Win32 layer's tests run as well, on the same tree.
+TEST_F(GioShellTest, OpensAndExploresTheSharedCases) {
+  TTempFolder shared;
+  for (const char* file : testing::kTreeFiles) shared.Write(file);
+  for (const char* folder : testing::kTreeFolders) shared.MakeFolder(folder);
+  for (const testing::TShellCase& c : testing::kShellCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(TPrivateDesktop::RecorderOutput());
+    const std::intptr_t code =
+        platform.ShellExecuteVerb(7, c.operation, Utf8ToUtf16(shared / c.path));
+    if (c.code != testing::kSucceeds) {
+      EXPECT_EQ(code, c.code);
+      continue;
+    }
+    EXPECT_GT(code, 32);
+    EXPECT_EQ(Received(),
+              (std::vector<std::string>{SHELL_TEST_RECORDER,
+                                        testing::SpelledOnDisk(shared, platform.Text(), c.path)}));
+  }
 }
 
 }  // namespace

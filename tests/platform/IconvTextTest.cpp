@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/PlatformCases.h"
+
 namespace shell {
 namespace {
 
@@ -81,7 +83,7 @@ TEST_P(SingleByteCodePageTest, EveryByteIsOneUnitAndBack) {
   std::set<char16_t> seen;
   std::string all;
   for (int b = 0; b < 256; ++b) {
-    SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << b);
+    SCOPED_TRACE(::testing::Message() << "byte 0x" << std::hex << b);
     const unsigned char byte = static_cast<unsigned char>(b);
     const std::optional<char16_t> fromIconv = IconvUnit(page.codePage, byte);
     const auto windows = page.windowsOnly.find(byte);
@@ -164,13 +166,24 @@ TEST(IconvTextTest, CarriesTheUtf8OfCyrillicAndAccentedNames) {
   }
 }
 
+// The cases that the Win32 layer's tests run as well.
+TEST(IconvTextTest, ConvertsTheSharedCasesThroughTheCodePage) {
+  for (const testing::TAnsiCase& c : testing::kAnsiCases) {
+    SCOPED_TRACE(::testing::Message() << "cp" << c.codePage << " " << Utf16ToUtf8(TString(c.text)));
+    const TIconvText text(c.codePage);
+    EXPECT_EQ(text.ToAnsi(c.text), c.bytes);
+    if (c.bytes.find('?') == std::string_view::npos) {
+      EXPECT_EQ(text.FromAnsi(c.bytes), c.text);
+    }
+  }
+}
+
 TEST(IconvTextTest, LowerCasesEachCodeUnitOneToOne) {
   const TIconvText text(1252);
-  EXPECT_EQ(text.LowerCase(u"C:/Dir/Setup.EXE"), u"c:/dir/setup.exe");
-  EXPECT_EQ(text.LowerCase(u"ШКОЛА Ёж"), u"школа ёж");
+  for (const auto& [upper, lower] : testing::kLowerCaseCases)
+    EXPECT_EQ(text.LowerCase(upper), lower) << Utf16ToUtf8(TString(upper));
   // No language rule and no change of length: the dotted capital I keeps one unit.
   EXPECT_EQ(text.LowerCase(u"İ").size(), 1u);
-  EXPECT_EQ(text.LowerCase(u"\xD83D\xDE00"), u"\xD83D\xDE00");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/PlatformCases.h"
 #include "platform/TempFolder.h"
 #include "platform/posix/PosixPlatform.h"
 
@@ -177,6 +178,20 @@ TEST_F(PosixPathTest, TakesRelativePathsAgainstTheCurrentFolder) {
   };
   for (const TPathCase& c : cases) Check(c, c.path, c.real ? c.real : c.path);
   std::filesystem::current_path(previous);
+}
+
+// The cases that the Win32 layer's tests run as well, on the same tree.
+TEST(PosixPlatformTest, FindsFilesAndFoldersOfTheSharedTable) {
+  TTempFolder tree;
+  for (const char* file : testing::kTreeFiles) tree.Write(file);
+  for (const char* folder : testing::kTreeFolders) tree.MakeFolder(folder);
+  const TPosixPlatform platform;
+  for (const testing::TEntryCase& c : testing::kEntryCases) {
+    SCOPED_TRACE(c.path);
+    const TString path = Utf8ToUtf16(tree / c.path);
+    EXPECT_EQ(platform.FileExists(path), c.entry == testing::TEntry::File);
+    EXPECT_EQ(platform.DirectoryExists(path), c.entry == testing::TEntry::Folder);
+  }
 }
 
 TEST(PosixPlatformTest, AppDirIsTheFolderOfTheExecutable) {

@@ -19,6 +19,7 @@ struct TLoadCase {
   const char* name;
   std::function<std::string(const TTempFolder& folder)> library;  // gives the path to load
   int code;
+  const char* loaderWords = "";  // what the loader's own reason names
 };
 
 void PrintTo(const TLoadCase& c, std::ostream* out) {
@@ -33,6 +34,16 @@ TEST_P(SharedLibraryLoadTest, GivesTheSystemsCodeAndHoldsNothingAfterAFailure) {
   EXPECT_EQ(library.Load(Utf8ToUtf16(GetParam().library(folder))), GetParam().code);
   EXPECT_EQ(library.Loaded(), GetParam().code == 0);
   EXPECT_EQ(library.Symbol("platform_test_answer") != nullptr, GetParam().code == 0);
+  EXPECT_EQ(library.LoadFailureText().empty(), GetParam().code == 0) << library.LoadFailureText();
+  EXPECT_NE(library.LoadFailureText().find(GetParam().loaderWords), std::string::npos)
+      << library.LoadFailureText();
+}
+
+TEST(SharedLibraryTest, ALoadThatSucceedsForgetsTheFailureBefore) {
+  TSharedLibrary library;
+  ASSERT_NE(library.Load(u"libshell-no-such-library.so"), 0);
+  ASSERT_EQ(library.Load(Utf8ToUtf16(SHELL_TEST_LIBRARY)), 0);
+  EXPECT_EQ(library.LoadFailureText(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                   .code = 0},
         TLoadCase{.name = "Missing",
                   .library = [](const TTempFolder& f) { return f / "libmissing.so"; },
-                  .code = ENOENT},
+                  .code = ENOENT,
+                  .loaderWords = "libmissing.so: cannot open shared object file"},
         TLoadCase{.name = "MissingOnTheSearchPath",
                   .library = [](const TTempFolder&) { return "libshell-no-such-library.so"; },
                   .code = ENOENT},
@@ -52,10 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                   .code = EISDIR},
         TLoadCase{.name = "NotALibrary",
                   .library = [](const TTempFolder& f) { return f.Write("libtext.so", "text\n"); },
-                  .code = ENOEXEC},
+                  .code = ENOEXEC,
+                  .loaderWords = "libtext.so"},
         TLoadCase{.name = "ANeededLibraryIsMissing",
                   .library = [](const TTempFolder&) { return SHELL_TEST_LIBRARY_WITHOUT_NEEDED; },
-                  .code = ELIBACC}),
+                  .code = ELIBACC,
+                  .loaderWords = "platform_test_needed_library"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SharedLibraryTest, ResolvesTheLibrarysOwnSymbolsOnly) {

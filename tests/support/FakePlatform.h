@@ -76,8 +76,8 @@ class TFakePlatform : public IPlatform, public IUserDialogs {
     startedArgv.push_back(argv);
     return startResult;
   }
-  std::intptr_t ShellExecute(TWindowHandle owner, const TString& operation,
-                             const TString& file) override {
+  std::intptr_t ShellExecuteVerb(TWindowHandle owner, const TString& operation,
+                                 const TString& file) override {
     log.push_back(u"shell|" + Utf8ToUtf16(std::to_string(owner)) + u"|" + operation + u"|" + file);
     return shellResult;
   }

@@ -196,8 +196,19 @@ std::string AbsoluteFileUrl(TStringView rest) {
     while (hostEnd < remainder.size() && !IsSlash(remainder[hostEnd]) &&
            remainder[hostEnd] != u'?' && remainder[hostEnd] != u'#')
       ++hostEnd;
-    for (char16_t c : remainder.substr(0, hostEnd))
-      out += static_cast<char>(c < 0x80 ? (IsAlpha(c) ? (c | 0x20) : c) : '?');
+    // Letters in lower case; what is not ASCII percent-encoded as UTF-8, in lower case too, so
+    // that the host stays the same when the address is resolved again.
+    for (size_t i = 0; i < hostEnd; ++i) {
+      const char16_t c = remainder[i];
+      if (c < 0x80) {
+        out += static_cast<char>(IsAlpha(c) ? (c | 0x20) : c);
+        continue;
+      }
+      std::string escaped;
+      AppendUtf8Escaped(remainder, i, escaped);
+      for (char& e : escaped) e = static_cast<char>(IsAlpha(e) ? (e | 0x20) : e);
+      out += escaped;
+    }
     if (out == "file://localhost") out = "file://";
     path = remainder.substr(hostEnd);
   }

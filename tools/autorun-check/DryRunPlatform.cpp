@@ -62,8 +62,8 @@ bool TDryRunPlatform::StartProcess(const std::vector<TString>& argv, bool /*show
   return true;
 }
 
-std::intptr_t TDryRunPlatform::ShellExecute(TWindowHandle /*owner*/, const TString& operation,
-                                            const TString& file) {
+std::intptr_t TDryRunPlatform::ShellExecuteVerb(TWindowHandle /*owner*/, const TString& operation,
+                                                const TString& file) {
   const bool explore = operation == u"explore";
   const auto kind = explore ? TDryRunAction::TKind::Explore : TDryRunAction::TKind::Open;
   // A local path starts with "/" (or is relative); anything with a scheme is an address.

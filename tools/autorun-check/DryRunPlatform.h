@@ -43,8 +43,8 @@ class TDryRunPlatform : public IPlatform, public IUserDialogs, public INavigatio
   // Records the operation with the real path; answers as the desktop would for the file's
   // existence: not found (2) for a missing file or folder, success otherwise. Web addresses
   // always succeed.
-  std::intptr_t ShellExecute(TWindowHandle owner, const TString& operation,
-                             const TString& file) override;
+  std::intptr_t ShellExecuteVerb(TWindowHandle owner, const TString& operation,
+                                 const TString& file) override;
   // The link decisions never copy; a copy is refused.
   int ShellFileOperation(const TFileOperationRequest& request) override;
 

@@ -1,103 +1,57 @@
 #include "tools/autorun-check/LinkCheck.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
 
-#include "events/CefEvents.h"
 #include "links/Launching.h"
-#include "links/LinkDecoding.h"
-#include "links/Navigation.h"
+#include "links/ShellMessages.h"
 #include "tools/autorun-check/ChromiumUrl.h"
+#include "tools/autorun-check/CssScan.h"
 #include "tools/autorun-check/DryRunPlatform.h"
 #include "tools/autorun-check/EngineUrl.h"
+#include "tools/autorun-check/FileText.h"
+#include "tools/autorun-check/FolderPaths.h"
+#include "tools/autorun-check/LinkExplain.h"
+#include "tools/autorun-check/Orphans.h"
 #include "tools/autorun-check/PageEncoding.h"
 #include "tools/autorun-check/PageScan.h"
 #include "tools/autorun-check/ParsePool.h"
+#include "tools/autorun-check/Sections.h"
 
 namespace shell::check {
 
 namespace {
 
 namespace fs = std::filesystem;
-using TKind = TDryRunAction::TKind;
 
 constexpr const char* kEngineLibrary = "AutoPlay/CEF1Libs/libcef.so";
 constexpr const char* kEngineLocales = "AutoPlay/CEF1Libs/locales";
 constexpr const char* kStartPage = "Content/index.html";
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return text;
+std::string UnparsedMessage(const TPageShape& shape) {
+  const std::string why =
+      shape.Depth > kMaxPageDepth
+          ? "it nests its elements more than " + std::to_string(kMaxPageDepth) +
+                " levels deep (the engine nests no deeper and shows the rest flattened)"
+          : "a tag of it has more than " + std::to_string(kMaxTagAttributes) + " attributes";
+  return "the page cannot be read: " + why + "; its links are not checked";
 }
-
-bool IsPagePath(const std::string& path) {
-  const std::string lower = Lower(path);
-  return lower.ends_with(".html") || lower.ends_with(".htm");
-}
-
-// "." and ".." taken lexically, doubled separators dropped; a trailing "/" stays.
-std::string Lexical(const std::string& path) {
-  std::vector<std::string> parts;
-  std::stringstream stream(path);
-  std::string part;
-  while (std::getline(stream, part, '/')) {
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else {
-      parts.push_back(part);
-    }
-  }
-  std::string out;
-  for (const auto& p : parts) out += "/" + p;
-  if (out.empty()) out = "/";
-  if (path.size() > 1 && path.back() == '/' && out != "/") out += '/';
-  return out;
-}
-
-bool Below(const std::string& path, const std::string& folder) {
-  return path.starts_with(folder);  // folder ends in "/"
-}
-
-// A regular file that the launcher can start: executable for us, a script or an ELF program.
-bool LauncherCanStart(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  if (access(path.c_str(), X_OK) != 0) return false;
-  std::ifstream file(path, std::ios::binary);
-  char magic[4] = {};
-  file.read(magic, 4);
-  if (file.gcount() >= 2 && magic[0] == '#' && magic[1] == '!') return true;
-  return file.gcount() == 4 && magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' &&
-         magic[3] == 'F';
-}
-
-// What the link decisions need of the main window's view and the browser's event arguments.
-struct TEventStubs {
-  TCefPopupFeatures features{};
-  TCefWindowInfo windowInfo{};
-  ICefClient* client = nullptr;
-};
 
 class TChecker {
  public:
   TChecker(std::string folder, const TCheckOptions& options)
       : appDir_(folder + "/"),
         options_(options),
-        platform_(Utf8ToUtf16(appDir_), options.CodePage),
-        router_(platform_, platform_, platform_) {
+        explainer_(appDir_, options.CodePage, [this](const std::string& real) { Queue(real); }),
+        platform_(explainer_.Platform()) {
     result_.Folder = folder;
   }
 
@@ -108,8 +62,8 @@ class TChecker {
       Folder(TSeverity::Error, "no-start-page",
              "no " + std::string(kStartPage) + ": the shell would show the engine's error page");
     } else {
-      Queue(FileUrlOfPath(appDir_ + kStartPage), *start);
-      reached_.insert(*start);
+      Queue(*start);
+      explainer_.Reach(*start);
     }
     // Pages are checked in the order they were found; the pool reads and parses ahead.
     for (size_t i = 0; i < pages_.size(); ++i) {
@@ -117,29 +71,16 @@ class TChecker {
       CheckPage(url, real, pool_.Take(i));
       if (options_.Progress) options_.Progress(result_.Pages.size(), result_.LinkCount);
     }
-    CheckAnchors();
-    if (options_.Orphans) FindOrphans();
+    sections_.Check(result_, appDir_, DefaultCharset(options_.CodePage));
+    if (options_.Orphans) ListOrphans();
+    LeaveOutIgnored();
     Count();
     return std::move(result_);
   }
 
  private:
-  struct TAnchorCheck {
-    size_t Page, Link;
-    std::string Target;    // real path of the page
-    std::string Fragment;  // decoded
-  };
-  struct TOutcome {
-    std::string Action;
-    std::vector<TFinding> Findings;
-    std::optional<TAnchorCheck> Anchor;
-  };
-
-  std::string Shown(const std::string& path) const {
-    if (path.starts_with(appDir_)) return path.substr(appDir_.size());
-    return path;
-  }
-  std::string Shown(const TString& path) const { return Shown(Utf16ToUtf8(path)); }
+  std::string InFolder(const std::string& path) const { return explainer_.InFolder(path); }
+  std::string InFolder(const TString& path) const { return explainer_.InFolder(path); }
 
   void Folder(TSeverity severity, std::string kind, std::string message) {
     result_.Findings.push_back({severity, std::move(kind), std::move(message)});
@@ -149,8 +90,8 @@ class TChecker {
     const TString launcher = LauncherPath(platform_);
     if (!platform_.FileExists(launcher))
       Folder(TSeverity::Error, "no-launcher",
-             "no launcher at " + Shown(launcher) + ": every program link shows \"Не найден файл " +
-                 Utf16ToUtf8(launcher) + "\"");
+             "no launcher at " + InFolder(launcher) + ": every program link shows \"" +
+                 Utf16ToUtf8(Format(kMissingFileFormat, {launcher})) + "\"");
     if (!platform_.FileExists(Utf8ToUtf16(appDir_ + kEngineLibrary)))
       Folder(TSeverity::Error, "no-engine",
              std::string("no engine library at ") + kEngineLibrary + ": the shell cannot start");
@@ -166,15 +107,18 @@ class TChecker {
                  ": the engine starts without its texts");
   }
 
-  void Queue(const std::string& url, const std::string& real) {
+  // A page is read at the address of its real name: a link that spells it in another case is
+  // warned about itself, and the links on the page are not taken as spelled like it.
+  void Queue(const std::string& real) {
+    if (frameContext_) framesOf_[real].insert(frameContext_->begin(), frameContext_->end());
     if (!queued_.insert(real).second) return;
-    pages_.emplace_back(url, real);
+    pages_.emplace_back(FileUrlOfPath(real), real);
     pool_.Add(real);
   }
 
   void CheckPage(const std::string& url, const std::string& real, TParsedPage parsed) {
     TPageResult page;
-    page.Page = Shown(real);
+    page.Page = InFolder(real);
     page.Url = url;
     if (!parsed.Read) {
       page.Findings.push_back({TSeverity::Error, "unreadable", "the page cannot be read"});
@@ -182,6 +126,11 @@ class TChecker {
       return;
     }
     TPageScan& scan = parsed.Scan;
+    if (!scan.Parsed) {
+      page.Findings.push_back({TSeverity::Error, "unreadable", UnparsedMessage(scan.Shape)});
+      result_.Pages.push_back(std::move(page));
+      return;
+    }
     if (!scan.HasTitle)
       page.Findings.push_back({TSeverity::Warning, "no-title",
                                "the page has no title: the window's caption would be empty"});
@@ -192,12 +141,16 @@ class TChecker {
     }
     const size_t pageIndex = result_.Pages.size();
     result_.Pages.push_back(std::move(page));
-    for (const TLinkRef& link : scan.Links) CheckLink(pageIndex, url, base, scan, link);
-    anchorsOf_.emplace(real, std::move(scan.Anchors));
+    // The frames a link may target: the page's own, and those of the framesets it is shown in.
+    std::set<std::string> frames = scan.FrameNames;
+    if (const auto inherited = framesOf_.find(real); inherited != framesOf_.end())
+      frames.insert(inherited->second.begin(), inherited->second.end());
+    for (const TLinkRef& link : scan.Links) CheckLink(pageIndex, url, base, frames, link);
+    sections_.PageRead(real, std::move(scan.Anchors));
   }
 
   void CheckLink(size_t pageIndex, const std::string& pageUrl, const std::string& base,
-                 const TPageScan& scan, const TLinkRef& ref) {
+                 const std::set<std::string>& frames, const TLinkRef& ref) {
     TLinkResult link;
     link.Line = ref.Line;
     link.Element = ref.Element;
@@ -216,27 +169,36 @@ class TChecker {
     link.Url = reported->second;
 
     if (ref.Kind == TLinkKind::Resource) {
-      CheckResource(link, canonical);
+      if (const auto real = explainer_.CheckResource(link, canonical); real && ref.StyleSheet)
+        CheckStyleSheets(*real);
+      explainer_.AuthorsMachine(link, ref.Address, pageUrl);
       if (!link.Findings.empty()) result_.Pages[pageIndex].Links.push_back(std::move(link));
       return;
     }
     ++result_.LinkCount;
 
+    const bool namedTarget = ref.Kind == TLinkKind::Anchor && !ref.Target.empty() &&
+                             ref.Target != "_self" && ref.Target != "_top" &&
+                             ref.Target != "_parent";
     const bool popup =
-        ref.Kind == TLinkKind::WindowOpen ||
-        (ref.Kind == TLinkKind::Anchor && !ref.Target.empty() && ref.Target != "_self" &&
-         ref.Target != "_top" && ref.Target != "_parent" && scan.FrameNames.count(ref.Target) == 0);
+        ref.Kind == TLinkKind::WindowOpen || (namedTarget && frames.count(ref.Target) == 0);
+    // A page shown in a frame sees the frames of the frameset around it.
+    frameContext_ = ref.Kind == TLinkKind::Frame || namedTarget ? &frames : nullptr;
     // The shell hears of a click only when its default action would take place: a handler that
     // cancels it leaves the shell out, fragment links of the page itself included.
     if (ref.Kind == TLinkKind::Anchor && ref.CancelsClick) {
       link.Action = "nothing: the link's click handler cancels the click (found by a pattern)";
     } else if (canonical.starts_with("javascript:")) {
       link.Action = "runs the script in the page (no navigation reaches the shell)";
+    } else if (DriveLetterAddress(ref.Address)) {
+      link.Action = "nothing: the engine takes the drive letter for an unknown scheme";
     } else if (popup) {
-      Popup(link, canonical);
+      explainer_.Popup(link, canonical);
     } else {
-      Navigation(link, canonical, pageUrl);
+      explainer_.Navigation(link, canonical, pageUrl);
     }
+    frameContext_ = nullptr;
+    explainer_.AuthorsMachine(link, ref.Address, pageUrl);
     if (ref.Kind == TLinkKind::Frame) link.Action += " when the page loads";
     if (ref.Kind == TLinkKind::Refresh) link.Action += " when the page refreshes";
     if (ref.Kind == TLinkKind::Form) link.Action += " when the form is sent";
@@ -244,289 +206,60 @@ class TChecker {
     PendingAnchor(pageIndex);
   }
 
-  void Popup(TLinkResult& link, const std::string& canonical) {
-    TEventStubs stubs;
-    TString url = Utf8ToUtf16(link.Url);
-    bool handled = false;
-    router_.ChromiumBeforePopup(nullptr, nullptr, stubs.features, stubs.windowInfo, url,
-                                stubs.client, handled);
-    const auto actions = platform_.TakeActions();
-    if (!actions.empty() && actions.front().Kind == TKind::Navigate) {
-      link.Action = "pop-up: shown in the view; ";
-      Navigation(link, canonical, std::string());
-      return;
-    }
-    link.Action = "pop-up: handed to the desktop (" + link.Url + ")";
-  }
-
-  // The navigation's outcome through ProcessLink, as the view would ask for it.
-  // The same address always ends the same way (the folder does not change while it is checked),
-  // so each is passed through the shell's decisions once; what it does to the crawl (pages
-  // queued, files reached) happened the first time.
-  void Navigation(TLinkResult& link, const std::string& canonical, const std::string& pageUrl) {
-    const bool samePage =
-        !pageUrl.empty() && WithoutFragment(canonical) == WithoutFragment(pageUrl);
-    const std::string key = link.Url + (samePage ? "\n" : "");
-    if (const auto known = outcomes_.find(key); known != outcomes_.end()) {
-      link.Action += known->second.Action;
-      link.Findings.insert(link.Findings.end(), known->second.Findings.begin(),
-                           known->second.Findings.end());
-      anchorPending_ = known->second.Anchor;
-      return;
-    }
-    const size_t action = link.Action.size();
-    const size_t findings = link.Findings.size();
-    Decide(link, canonical, pageUrl);
-    outcomes_.emplace(key, TOutcome{link.Action.substr(action),
-                                    {link.Findings.begin() + findings, link.Findings.end()},
-                                    anchorPending_});
-  }
-
-  void Decide(TLinkResult& link, const std::string& canonical, const std::string& pageUrl) {
-    bool taken = false;
-    try {
-      taken = router_.ProcessLink(Utf8ToUtf16(link.Url));
-    } catch (const Exception& error) {
-      platform_.TakeActions();
-      link.Action += "leaves it to the browser after the error report";
-      link.Findings.push_back({TSeverity::Error, "malformed-escape",
-                               "a malformed escape: the user gets the error report \"" +
-                                   Utf16ToUtf8(error.Message()) + "\""});
-      return;
-    }
-    const auto actions = platform_.TakeActions();
-    if (!taken) {
-      Shown(link, canonical, pageUrl);
-      return;
-    }
-    // A program named by a fragment is found below the folder of the shell, as written.
-    if (const std::string program = ProgramFragment(link.Url); !program.empty()) {
-      const std::string lexical = Lexical(Utf16ToUtf8(platform_.AppDir()) + program);
-      if (!Below(lexical, appDir_))
-        link.Findings.push_back({TSeverity::Warning, "climbs-out",
-                                 "the program link climbs out of the folder to " + lexical +
-                                     ": name programs below the folder"});
-    }
-    for (const TDryRunAction& action : actions) {
-      switch (action.Kind) {
-        case TKind::ShowError:
-          link.Findings.push_back(ErrorShown(action, canonical));
-          if (link.Action.empty() || link.Action.ends_with("; ")) link.Action += "shows an error";
-          break;
-        case TKind::Start:
-          Started(link, action);
-          break;
-        case TKind::Explore:
-          link.Action += "opens the folder " + Shown(action.Arguments[0]);
-          Local(link, action.Arguments[0], canonical, false);
-          break;
-        case TKind::Open:
-          if (action.Text.empty()) {
-            link.Action +=
-                "opens " + Shown(action.Arguments[0]) + " with the desktop's application";
-            Local(link, action.Arguments[0], canonical, false);
-          }
-          break;
-        case TKind::Navigate:
-          break;
-      }
-    }
-  }
-
-  TFinding ErrorShown(const TDryRunAction& action, const std::string& canonical) const {
-    const std::string text = Utf16ToUtf8(action.Text);
-    const TUrlParts parts = SplitUrl(canonical);
-    const std::string shown = "the user sees \"" + text + "\"";
-    if (text.starts_with("Не найден файл") && text.ends_with(Utf16ToUtf8(LauncherPath(platform_))))
-      return {TSeverity::Error, "no-launcher", shown + ": the launcher is missing"};
-    if (text.starts_with("Возникла ошибка")) {
-      if (parts.HasFragment && parts.Fragment.empty())
-        return {TSeverity::Error, "empty-fragment",
-                shown +
-                    ": the shell takes an address ending in \"#\" for a file of that name. "
-                    "Point the link at a section (\"#top\"), or let its click handler cancel "
-                    "the click (onclick=\"...; return false\") when a script does the work"};
-      if (parts.HasQuery && IsPagePath(PercentDecodeBytes(parts.Path)))
-        return {TSeverity::Error, "page-query",
-                shown +
-                    ": the shell opens only pages without a query; a local page cannot "
-                    "take one. Pass the value another way (a \"#section\", a page of its "
-                    "own or a script that reads a fragment)"};
-    }
-    return {TSeverity::Error, "missing-target", shown};
-  }
-
-  void Started(TLinkResult& link, const TDryRunAction& action) {
-    const std::string program = Utf16ToUtf8(action.Arguments.back());
-    link.Action += "starts " + Shown(program) + " through the launcher";
-    if (!LauncherCanStart(program))
-      link.Findings.push_back({TSeverity::Error, "not-executable",
-                               Shown(program) +
-                                   " is no program the launcher can start (it "
-                                   "needs the execute permission and a script or ELF program)"});
-    Local(link, action.Arguments.back(), std::string(), true);
-  }
-
-  // The fragment of a program link by fragment, as written ("Programs/Setup.exe"), or nothing.
-  std::string ProgramFragment(const std::string& reportedUrl) const {
-    try {
-      const TString decoded = DecodeLinkText(Utf8ToUtf16(reportedUrl), platform_.Text());
-      if (!IsFileLink(decoded)) return {};
-      const TString fragment = ExtractAnchor(decoded);
-      if (!platform_.Text().LowerCase(fragment).ends_with(u".exe")) return {};
-      return Utf16ToUtf8(SlashesToBackslashes(fragment, TPathStyle::Posix));
-    } catch (const Exception&) {
-      return {};
-    }
-  }
-
-  // The spelling of the target as the link writes it, before the shell lower-cases it.
-  std::string WrittenTarget(const std::string& reportedUrl, bool program) const {
-    try {
-      const TString decoded = DecodeLinkText(Utf8ToUtf16(reportedUrl), platform_.Text());
-      TString path = decoded.substr(7);
-      const size_t hash = path.rfind(u'#');
-      if (program && hash != TString::npos && hash + 1 < path.size())
-        path = platform_.AppDir() + path.substr(hash + 1);
-      return Utf16ToUtf8(SlashesToBackslashes(path, TPathStyle::Posix));
-    } catch (const Exception&) {
-      return {};
-    }
-  }
-
-  // Warnings about where a local target lies and how it is spelled.
-  void Local(TLinkResult& link, const TString& realTarget, const std::string& /*canonical*/,
-             bool program) {
-    const std::string real = Utf16ToUtf8(realTarget);
-    reached_.insert(Lexical(real));
-    const std::string written = WrittenTarget(link.Url, program);
-    const std::string lexical = Lexical(written.empty() ? real : written);
-    const bool fragmentProgram = program && !ProgramFragment(link.Url).empty();
-    if (!fragmentProgram && !Below(lexical, appDir_))
-      link.Findings.push_back({TSeverity::Warning, "outside-folder",
-                               lexical + " lies outside the folder: it will not exist on the "
-                                         "user's machine"});
-    if (!written.empty() && !platform_.ExistsAsSpelled(written) && platform_.Resolve(real))
-      link.Findings.push_back({TSeverity::Warning, "case-only",
-                               "the name exists only as " + Shown(Lexical(real)) +
-                                   ": it works in this shell, but not on a case-sensitive server "
-                                   "or in another tool"});
-  }
-
-  // A navigation the shell leaves to the browser.
-  void Shown(TLinkResult& link, const std::string& canonical, const std::string& pageUrl) {
-    const TUrlParts parts = SplitUrl(canonical);
-    if (parts.Scheme != "file") {
-      link.Action += "leaves it to the browser";
-      return;
-    }
-    const std::string path = PercentDecodeBytes(parts.Path);
-    if (!parts.Host.empty()) {
-      link.Action += "leaves it to the browser";
-      link.Findings.push_back(
-          {TSeverity::Error, "missing-target",
-           "a file address with the host \"" + parts.Host + "\": the view cannot load it"});
-      return;
-    }
-    const auto& real = platform_.Resolve(path);
-    if (!real) {
-      link.Action +=
-          IsPagePath(path) ? "shows the engine's error page" : "leaves it to the browser";
-      link.Findings.push_back(
-          {TSeverity::Error, "missing-target",
-           "no file " + Shown(path) + ": the view shows the engine's error page"});
-      return;
-    }
-    const bool samePage =
-        !pageUrl.empty() && WithoutFragment(canonical) == WithoutFragment(pageUrl);
-    if (!IsPagePath(path)) {
-      link.Action += "leaves it to the browser (the view loads " + Shown(*real) + ")";
-    } else if (samePage) {
-      link.Action += "shows the page (this page)";
-    } else {
-      link.Action += "shows the page " + Shown(*real);
-    }
-    const std::string lexical = Lexical(*real);
-    reached_.insert(lexical);
-    if (!Below(lexical, appDir_)) {
-      link.Findings.push_back({TSeverity::Warning, "outside-folder",
-                               lexical + " lies outside the folder: it will not exist on the "
-                                         "user's machine"});
-    } else if (IsPagePath(path) && !Below(lexical, appDir_ + "Content/")) {
-      link.Findings.push_back({TSeverity::Warning, "outside-content",
-                               "the page " + Shown(lexical) + " lies outside Content"});
-    }
-    if (!platform_.ExistsAsSpelled(path))
-      link.Findings.push_back({TSeverity::Warning, "case-only",
-                               "the name exists only as " + Shown(lexical) +
-                                   ": it works in this shell, but not on a case-sensitive server "
-                                   "or in another tool"});
-    if (!IsPagePath(path)) return;
-    if (Below(lexical, appDir_)) Queue(WithoutFragment(canonical), *real);
-    if (parts.HasFragment && !parts.Fragment.empty())
-      anchorPending_ = TAnchorCheck{0, 0, *real, PercentDecodeBytes(parts.Fragment)};
-  }
-
+  // The section that the page's last link asks for, checked when every page has been read.
   void PendingAnchor(size_t pageIndex) {
-    if (!anchorPending_) return;
-    anchorPending_->Page = pageIndex;
-    anchorPending_->Link = result_.Pages[pageIndex].Links.size() - 1;
-    anchors_.push_back(*anchorPending_);
-    anchorPending_.reset();
+    if (auto section = explainer_.TakeSection())
+      sections_.Expect(pageIndex, result_.Pages[pageIndex].Links.size() - 1,
+                       std::move(section->Target), std::move(section->Fragment));
   }
 
-  void CheckResource(TLinkResult& link, const std::string& canonical) {
-    const TUrlParts parts = SplitUrl(canonical);
-    if (parts.Scheme != "file" || !parts.Host.empty()) return;
-    const std::string path = PercentDecodeBytes(parts.Path);
-    const auto& real = platform_.Resolve(path);
-    if (!real) {
-      link.Action = "loads with the page";
-      link.Findings.push_back({TSeverity::Warning, "missing-resource",
-                               "no file " + Shown(path) + ": the page shows without it"});
-      return;
-    }
-    reached_.insert(Lexical(*real));
-  }
-
-  void CheckAnchors() {
-    for (const TAnchorCheck& check : anchors_) {
-      auto anchors = anchorsOf_.find(check.Target);
-      if (anchors == anchorsOf_.end()) {  // a page outside the folder, shown but not checked
-        const auto html = ReadWholeFile(check.Target);
-        if (!html) continue;
-        anchors = anchorsOf_.emplace(check.Target, ScanPage(PageAsUtf8(*html)).Anchors).first;
+  // A style sheet and those it imports, each once: what their url() values and @import rules
+  // load, against the sheet's own address. A sheet is listed when something in it is amiss.
+  void CheckStyleSheets(const std::string& first) {
+    std::vector<std::string> pending{first};
+    while (!pending.empty()) {
+      const std::string real = std::move(pending.back());
+      pending.pop_back();
+      if (!sheets_.insert(real).second) continue;
+      const auto css = ReadWholeFile(real);
+      if (!css) continue;
+      TPageResult sheet;
+      sheet.Page = InFolder(real);
+      sheet.Url = FileUrlOfPath(real);
+      sheet.StyleSheet = true;
+      for (const TCssRef& ref : ScanCss(*css)) {
+        TLinkResult link;
+        link.Line = ref.Line;
+        link.Element = ref.Import ? "@import" : "url";
+        link.Address = ref.Address;
+        const std::string canonical = ResolveAddress(sheet.Url, Utf8ToUtf16(ref.Address));
+        link.Url = canonical;
+        const auto found = explainer_.CheckResource(link, canonical);
+        if (found && ref.Import) pending.push_back(*found);
+        explainer_.AuthorsMachine(link, Utf8ToUtf16(ref.Address), sheet.Url);
+        if (!link.Findings.empty()) sheet.Links.push_back(std::move(link));
       }
-      if (check.Fragment == "top" || anchors->second.count(check.Fragment)) continue;
-      result_.Pages[check.Page].Links[check.Link].Findings.push_back(
-          {TSeverity::Warning, "missing-anchor",
-           "no element of " + Shown(check.Target) + " has the id or name \"" + check.Fragment +
-               "\": the page shows from its top"});
+      if (!sheet.Links.empty()) result_.Pages.push_back(std::move(sheet));
     }
   }
 
-  void FindOrphans() {
-    // The shell's own files are no content.
-    const std::string ownFolder = appDir_ + "AutoPlay/";
-    std::error_code error;
-    std::vector<std::string> orphans;
-    for (auto it = fs::recursive_directory_iterator(appDir_, error);
-         it != fs::recursive_directory_iterator(); it.increment(error)) {
-      if (error) break;
-      const std::string path = it->path().string();
-      if (it->is_directory()) {
-        if (reached_.count(path + "/") || reached_.count(path) || path + "/" == ownFolder ||
-            path == appDir_ + "share")
-          it.disable_recursion_pending();
-        continue;
-      }
-      if (path == appDir_ + "autorun" || reached_.count(path)) continue;
-      orphans.push_back(Shown(path));
-    }
-    std::sort(orphans.begin(), orphans.end());
-    for (const auto& orphan : orphans) {
-      result_.Orphans.push_back(orphan);
+  void ListOrphans() {
+    for (auto& orphan : FindOrphans(appDir_, explainer_.Reached())) {
       Folder(TSeverity::Warning, "orphan", orphan + ": no link reaches it");
+      result_.Orphans.push_back(std::move(orphan));
+    }
+  }
+
+  void LeaveOutIgnored() {
+    if (options_.Ignored.empty()) return;
+    auto drop = [this](std::vector<TFinding>& findings) {
+      std::erase_if(findings, [this](const TFinding& f) { return options_.Ignored.count(f.Kind); });
+    };
+    drop(result_.Findings);
+    if (options_.Ignored.count("orphan")) result_.Orphans.clear();
+    for (auto& page : result_.Pages) {
+      drop(page.Findings);
+      for (auto& link : page.Links) drop(link.Findings);
     }
   }
 
@@ -544,18 +277,18 @@ class TChecker {
 
   std::string appDir_;
   const TCheckOptions& options_;
-  TDryRunPlatform platform_;
-  TLinkRouter router_;
+  TLinkExplainer explainer_;
+  TDryRunPlatform& platform_;  // the explainer's: what the folder holds
   TCheckResult result_;
   std::vector<std::pair<std::string, std::string>> pages_;  // page URL, real path
   std::set<std::string> queued_;
-  std::set<std::string> reached_;
-  std::map<std::string, std::set<std::string>> anchorsOf_;
-  std::vector<TAnchorCheck> anchors_;
-  std::optional<TAnchorCheck> anchorPending_;
-  std::unordered_map<std::string, TOutcome> outcomes_;     // by address as the shell hears of it
+  TSectionCheck sections_;
+  std::set<std::string> sheets_;                           // style sheets read
+  std::map<std::string, std::set<std::string>> framesOf_;  // page -> frames around it
+  const std::set<std::string>* frameContext_ = nullptr;    // of the link being decided
   std::unordered_map<std::string, std::string> reported_;  // canonical URL -> as reported
-  TParsePool pool_{std::clamp(std::thread::hardware_concurrency(), 1u, 8u)};
+  TParsePool pool_{std::clamp(std::thread::hardware_concurrency(), 1u, 8u),
+                   DefaultCharset(options_.CodePage)};
 };
 
 }  // namespace
@@ -567,6 +300,7 @@ TCheckResult CheckFolder(const std::string& folder, const TCheckOptions& options
     throw std::runtime_error("no such folder: " + folder);
   if (access(absolute.c_str(), R_OK | X_OK) != 0)
     throw std::runtime_error("the folder cannot be read: " + folder);
+  if (fs::is_empty(absolute, error)) throw std::runtime_error("the folder is empty: " + folder);
   std::string path = absolute.string();
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return TChecker(path, options).Run();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct TLinkResult {
 struct TPageResult {
   std::string Page;  // relative to the folder when inside it
   std::string Url;
+  bool StyleSheet = false;  // a style sheet that a page loads, listed when it has findings
   std::vector<TFinding> Findings;
   std::vector<TLinkResult> Links;
 };
@@ -47,11 +49,12 @@ struct TCheckResult {
 
 struct TCheckOptions {
   bool Orphans = false;
-  int CodePage = 1252;  // the ANSI code page that link decoding uses
+  std::set<std::string> Ignored;  // kinds of finding left out (and not counted)
+  int CodePage = 1252;            // the ANSI code page that link decoding uses
   std::function<void(size_t pages, size_t links)> Progress;
 };
 
-// Throws std::runtime_error when folder is no readable folder.
+// Throws std::runtime_error when folder is no readable folder, or an empty one.
 TCheckResult CheckFolder(const std::string& folder, const TCheckOptions& options);
 
 }  // namespace shell::check

@@ -1,9 +1,13 @@
 #include "tools/autorun-check/PageEncoding.h"
 
 #include <iconv.h>
+#include <uchardet.h>
 
 #include <cerrno>
+#include <memory>
 #include <regex>
+
+#include "sysutils/SysUtils.h"
 
 namespace shell::check {
 
@@ -22,9 +26,67 @@ std::string DeclaredCharset(const std::string& page) {
   return charset;
 }
 
-std::string PageAsUtf8(std::string page) {
-  const std::string charset = DeclaredCharset(page);
-  if (charset.empty() || charset == "utf-8" || charset == "utf8") {
+namespace {
+
+bool IsUtf8(std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const size_t length = Utf8SequenceLength(bytes.substr(at));
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return text;
+}
+
+// What the bytes show, lower case; empty when the detector cannot tell.
+std::string DetectedCharset(const std::string& page) {
+  const std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)> detector(
+      uchardet_new(), &uchardet_delete);
+  if (!detector || uchardet_handle_data(detector.get(), page.data(), page.size()) != 0) return {};
+  uchardet_data_end(detector.get());
+  const std::string charset = Lower(uchardet_get_charset(detector.get()));
+  return charset == "ascii" ? std::string() : charset;
+}
+
+}  // namespace
+
+std::string PageCharset(const std::string& page, const std::string& fallback) {
+  std::string charset = DeclaredCharset(page);
+  if (!charset.empty()) return charset;
+  if (IsUtf8(page)) return "utf-8";
+  charset = DetectedCharset(page);
+  return charset.empty() ? fallback : charset;
+}
+
+std::string DefaultCharset(int codePage) {
+  switch (codePage) {
+    case 932:
+      return "shift_jis";
+    case 936:
+      return "gbk";
+    case 949:
+      return "euc-kr";
+    case 950:
+      return "big5";
+    case 874:
+      return "windows-874";
+    default:
+      return "windows-" + std::to_string(codePage);
+  }
+}
+
+std::string PageAsUtf8(std::string page, const std::string& fallback) {
+  const std::string charset = PageCharset(page, fallback);
+  if (charset == "utf-8" || charset == "utf8") {
     if (page.starts_with("\xEF\xBB\xBF")) page.erase(0, 3);
     return page;
   }

@@ -1,5 +1,7 @@
 #include "tools/autorun-check/PageScan.h"
 
+#include "tools/autorun-check/CssScan.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <regex>
+#include <vector>
 
 namespace shell::check {
 
@@ -17,21 +19,45 @@ const GumboAttribute* Attribute(const GumboElement& element, const char* name) {
   return gumbo_get_attribute(&element.attributes, name);
 }
 
+// The line of an attribute's value; of its name when it has none ("<a href>").
+unsigned LineOf(const GumboAttribute& attribute) {
+  return attribute.value_start.line > 0 ? attribute.value_start.line : attribute.name_start.line;
+}
+
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
+const GumboVector& ChildrenOf(const GumboNode* node) {
+  static const GumboVector kNone = {nullptr, 0, 0};
+  if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+    return node->v.element.children;
+  if (node->type == GUMBO_NODE_DOCUMENT) return node->v.document.children;
+  return kNone;
+}
+
+const GumboNode* Child(const GumboVector& children, unsigned i) {
+  return static_cast<const GumboNode*>(children.data[i]);
+}
+
+// The text below a node in document order, without recursion: a page may nest without end.
 std::string TextOf(const GumboNode* node) {
-  if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
-      node->type == GUMBO_NODE_CDATA)
-    return node->v.text.text;
   std::string text;
-  if (node->type != GUMBO_NODE_ELEMENT) return text;
-  const GumboVector& children = node->v.element.children;
-  for (unsigned i = 0; i < children.length; ++i)
-    text += TextOf(static_cast<const GumboNode*>(children.data[i]));
+  std::vector<const GumboNode*> pending{node};
+  while (!pending.empty()) {
+    const GumboNode* next = pending.back();
+    pending.pop_back();
+    if (next->type == GUMBO_NODE_TEXT || next->type == GUMBO_NODE_WHITESPACE ||
+        next->type == GUMBO_NODE_CDATA) {
+      text += next->v.text.text;
+      continue;
+    }
+    if (next->type != GUMBO_NODE_ELEMENT) continue;
+    const GumboVector& children = ChildrenOf(next);
+    for (unsigned i = children.length; i-- > 0;) pending.push_back(Child(children, i));
+  }
   return text;
 }
 
@@ -39,37 +65,89 @@ bool HasText(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c > 0x20; });
 }
 
-// A click handler that cancels the click the usual ways.
-bool LooksCancelling(const std::string& handler) {
-  static const std::regex pattern(R"(return\s+false|preventDefault\s*\()");
-  return std::regex_search(handler, pattern);
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// window.open('...') or window.open("...") with a literal address; line counts from firstLine.
-void FindWindowOpen(const std::string& script, unsigned firstLine, const std::string& element,
+size_t SkipSpaces(std::string_view text, size_t at) {
+  while (at < text.size() && IsSpace(text[at])) ++at;
+  return at;
+}
+
+// The length of word at text[at] (compared without regard to ASCII case), or 0.
+size_t WordAt(std::string_view text, size_t at, std::string_view word) {
+  if (text.size() - std::min(at, text.size()) < word.size()) return 0;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[at + i])) != word[i]) return 0;
+  return word.size();
+}
+
+// A click handler that cancels the click the usual ways: "return false" or "preventDefault(".
+bool LooksCancelling(std::string_view handler) {
+  for (size_t at = handler.find("return"); at != std::string_view::npos;
+       at = handler.find("return", at + 1)) {
+    const size_t word = SkipSpaces(handler, at + 6);
+    if (word > at + 6 && handler.substr(word).starts_with("false")) return true;
+  }
+  for (size_t at = handler.find("preventDefault"); at != std::string_view::npos;
+       at = handler.find("preventDefault", at + 1)) {
+    const size_t paren = SkipSpaces(handler, at + 14);
+    if (paren < handler.size() && handler[paren] == '(') return true;
+  }
+  return false;
+}
+
+// window.open('...') or window.open("...") with a literal address on one line; line counts from
+// firstLine. One pass over the script.
+void FindWindowOpen(std::string_view script, unsigned firstLine, const std::string& element,
                     const std::string& attribute, std::vector<TLinkRef>& links) {
-  static const std::regex pattern(R"re(window\s*\.\s*open\s*\(\s*(?:'([^'\n]*)'|"([^"\n]*)"))re");
-  for (auto it = std::sregex_iterator(script.begin(), script.end(), pattern);
-       it != std::sregex_iterator(); ++it) {
-    const auto& match = *it;
+  unsigned line = firstLine;
+  size_t counted = 0;  // newlines before here are in line
+  for (size_t at = script.find("window"); at != std::string_view::npos;
+       at = script.find("window", at + 1)) {
+    size_t next = SkipSpaces(script, at + 6);
+    if (next >= script.size() || script[next] != '.') continue;
+    next = SkipSpaces(script, next + 1);
+    if (!script.substr(next).starts_with("open")) continue;
+    next = SkipSpaces(script, next + 4);
+    if (next >= script.size() || script[next] != '(') continue;
+    next = SkipSpaces(script, next + 1);
+    if (next >= script.size() || (script[next] != '\'' && script[next] != '"')) continue;
+    const size_t close = script.find_first_of(script[next] == '"' ? "\"\n" : "'\n", next + 1);
+    if (close == std::string_view::npos || script[close] == '\n') continue;
+    line += static_cast<unsigned>(std::count(script.begin() + counted, script.begin() + at, '\n'));
+    counted = at;
     TLinkRef link;
     link.Kind = TLinkKind::WindowOpen;
     link.Element = element;
     link.Attribute = attribute;
-    link.Line = firstLine + static_cast<unsigned>(std::count(
-                                script.begin(), script.begin() + match.position(0), '\n'));
-    link.Address = Utf8ToUtf16(match[1].matched ? match[1].str() : match[2].str());
+    link.Line = line;
+    link.Address = Utf8ToUtf16(script.substr(next + 1, close - next - 1));
     links.push_back(std::move(link));
   }
 }
 
 // The address of a refresh's content: "5; url=page.html", "0;URL='page.html'".
-std::optional<std::string> RefreshAddress(const std::string& content) {
-  static const std::regex pattern(R"(^\s*[0-9.]*\s*[;,]?\s*(?:url\s*=\s*)?(['"]?)(.*?)\1\s*$)",
-                                  std::regex::icase);
-  std::smatch match;
-  if (!std::regex_match(content, match, pattern) || match[2].length() == 0) return std::nullopt;
-  return match[2].str();
+std::optional<std::string> RefreshAddress(std::string_view content) {
+  size_t at = SkipSpaces(content, 0);
+  while (at < content.size() &&
+         (std::isdigit(static_cast<unsigned char>(content[at])) || content[at] == '.'))
+    ++at;
+  at = SkipSpaces(content, at);
+  if (at < content.size() && (content[at] == ';' || content[at] == ',')) ++at;
+  at = SkipSpaces(content, at);
+  if (const size_t url = WordAt(content, at, "url")) {
+    const size_t equals = SkipSpaces(content, at + url);
+    if (equals < content.size() && content[equals] == '=') at = SkipSpaces(content, equals + 1);
+  }
+  size_t end = content.size();
+  while (end > at && IsSpace(content[end - 1])) --end;
+  std::string_view address = content.substr(at, end - at);
+  if (address.size() >= 2 && (address[0] == '\'' || address[0] == '"') &&
+      address.back() == address[0])
+    address = address.substr(1, address.size() - 2);
+  if (address.empty()) return std::nullopt;
+  return std::string(address);
 }
 
 // Percent-encodes a form field the way a submission does (spaces as "+").
@@ -90,21 +168,58 @@ TString FormEncoded(const std::string& text) {
   return Utf8ToUtf16(out);
 }
 
+// The addresses of a srcset: candidates separated by commas, each an address and descriptors
+// ("small.png 1x, large.png 2x"); an address may itself hold commas, but not end in one.
+std::vector<std::string> SrcsetAddresses(std::string_view srcset) {
+  std::vector<std::string> addresses;
+  size_t at = 0;
+  while (at < srcset.size()) {
+    while (at < srcset.size() && (IsSpace(srcset[at]) || srcset[at] == ',')) ++at;
+    const size_t begin = at;
+    while (at < srcset.size() && !IsSpace(srcset[at])) ++at;
+    std::string_view address = srcset.substr(begin, at - begin);
+    const bool endsCandidate = address.ends_with(',');
+    while (address.ends_with(',')) address.remove_suffix(1);
+    if (!address.empty()) addresses.emplace_back(address);
+    if (endsCandidate) continue;
+    int parentheses = 0;  // descriptors up to the next comma outside parentheses
+    for (; at < srcset.size() && (srcset[at] != ',' || parentheses > 0); ++at)
+      parentheses += srcset[at] == '(' ? 1 : srcset[at] == ')' ? -1 : 0;
+  }
+  return addresses;
+}
+
 class TScanner {
  public:
   explicit TScanner(TPageScan& scan) : scan_(scan) {}
 
-  void Visit(const GumboNode* node, std::vector<const GumboNode*>& forms) {
-    if (node->type != GUMBO_NODE_ELEMENT) return;
-    const GumboElement& element = node->v.element;
-    Element(node, forms);
-    const bool isForm = element.tag == GUMBO_TAG_FORM;
-    if (isForm) forms.push_back(node);
-    for (unsigned i = 0; i < element.children.length; ++i)
-      Visit(static_cast<const GumboNode*>(element.children.data[i]), forms);
-    if (isForm) {
-      forms.pop_back();
-      if (formLink_ != static_cast<size_t>(-1)) formLink_ = static_cast<size_t>(-1);
+  // Every element in document order, without recursion: a page may nest without end.
+  void Visit(const GumboNode* root) {
+    struct TOpen {
+      const GumboNode* Node;
+      unsigned Next;  // the next child to visit
+    };
+    std::vector<TOpen> open;
+    std::vector<const GumboNode*> forms;
+    auto enter = [&](const GumboNode* node) {
+      if (node->type != GUMBO_NODE_ELEMENT) return;
+      Element(node, forms);
+      if (node->v.element.tag == GUMBO_TAG_FORM) forms.push_back(node);
+      open.push_back({node, 0});
+    };
+    enter(root);
+    while (!open.empty()) {
+      TOpen& top = open.back();
+      const GumboVector& children = top.Node->v.element.children;
+      if (top.Next < children.length) {
+        enter(Child(children, top.Next++));
+        continue;
+      }
+      if (top.Node->v.element.tag == GUMBO_TAG_FORM) {
+        forms.pop_back();
+        formLink_ = static_cast<size_t>(-1);
+      }
+      open.pop_back();
     }
   }
 
@@ -125,9 +240,18 @@ class TScanner {
     scan_.Links.push_back(std::move(link));
   }
 
+  // The url() and @import addresses of style text (a style attribute or a style element).
+  void AddCss(const GumboElement& element, const char* attribute, std::string_view css,
+              unsigned line) {
+    for (const TCssRef& ref : ScanCss(css, line)) {
+      Add(TLinkKind::Resource, element, attribute, ref.Address.c_str(), ref.Line);
+      scan_.Links.back().StyleSheet = ref.Import;
+    }
+  }
+
   void AddIf(TLinkKind kind, const GumboElement& element, const char* name) {
     if (const GumboAttribute* attribute = Attribute(element, name))
-      Add(kind, element, name, attribute->value, attribute->value_start.line);
+      Add(kind, element, name, attribute->value, LineOf(*attribute));
   }
 
   void FormField(const GumboElement& element, const GumboNode* node) {
@@ -163,8 +287,14 @@ class TScanner {
     for (unsigned i = 0; i < element.attributes.length; ++i) {
       const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
       if (std::strncmp(attribute->name, "on", 2) == 0)
-        FindWindowOpen(attribute->value, attribute->value_start.line,
+        FindWindowOpen(attribute->value, LineOf(*attribute),
                        Lower(gumbo_normalized_tagname(element.tag)), attribute->name, scan_.Links);
+    }
+    if (const GumboAttribute* style = Attribute(element, "style"))
+      AddCss(element, "style", style->value, LineOf(*style));
+    if (element.tag_namespace == GUMBO_NAMESPACE_SVG) {
+      SvgElement(element);
+      return;
     }
     switch (element.tag) {
       case GUMBO_TAG_A:
@@ -185,7 +315,7 @@ class TScanner {
         // A form without an action submits to its own page.
         const GumboAttribute* action = Attribute(element, "action");
         Add(TLinkKind::Form, element, "action", action ? action->value : "",
-            action ? action->value_start.line : element.start_pos.line);
+            action ? LineOf(*action) : element.start_pos.line);
         const GumboAttribute* method = Attribute(element, "method");
         scan_.Links.back().FormGet = method == nullptr || Lower(method->value) != "post";
         formLink_ = scan_.Links.size() - 1;
@@ -205,8 +335,7 @@ class TScanner {
         const GumboAttribute* content = Attribute(element, "content");
         if (equiv && content && Lower(equiv->value) == "refresh") {
           if (const auto address = RefreshAddress(content->value)) {
-            Add(TLinkKind::Refresh, element, "content", address->c_str(),
-                content->value_start.line);
+            Add(TLinkKind::Refresh, element, "content", address->c_str(), LineOf(*content));
           }
         }
         break;
@@ -220,7 +349,7 @@ class TScanner {
       case GUMBO_TAG_TITLE:
         if (!titleSeen_) {
           titleSeen_ = true;
-          scan_.HasTitle = HasText(TextOfElement(element));
+          scan_.HasTitle = HasText(TextOf(node));
         }
         break;
       case GUMBO_TAG_SCRIPT:
@@ -234,8 +363,27 @@ class TScanner {
                            scan_.Links);
         }
         break;
+      case GUMBO_TAG_BODY:
+      case GUMBO_TAG_TABLE:
+      case GUMBO_TAG_TR:
+      case GUMBO_TAG_TD:
+      case GUMBO_TAG_TH:
+        AddIf(TLinkKind::Resource, element, "background");
+        break;
+      case GUMBO_TAG_STYLE:
+        if (element.children.length > 0) {
+          const GumboNode* text = Child(element.children, 0);
+          if (text->type == GUMBO_NODE_TEXT || text->type == GUMBO_NODE_WHITESPACE)
+            AddCss(element, "text", text->v.text.text, text->v.text.start_pos.line);
+        }
+        break;
       case GUMBO_TAG_IMG:
       case GUMBO_TAG_SOURCE:
+        AddIf(TLinkKind::Resource, element, "src");
+        if (const GumboAttribute* srcset = Attribute(element, "srcset"))
+          for (const std::string& address : SrcsetAddresses(srcset->value))
+            Add(TLinkKind::Resource, element, "srcset", address.c_str(), LineOf(*srcset));
+        break;
       case GUMBO_TAG_VIDEO:
       case GUMBO_TAG_AUDIO:
       case GUMBO_TAG_EMBED:
@@ -244,6 +392,10 @@ class TScanner {
         break;
       case GUMBO_TAG_LINK:
         AddIf(TLinkKind::Resource, element, "href");
+        if (const GumboAttribute* rel = Attribute(element, "rel");
+            rel && Lower(rel->value).find("stylesheet") != std::string::npos &&
+            Attribute(element, "href") != nullptr)
+          scan_.Links.back().StyleSheet = true;
         break;
       case GUMBO_TAG_OBJECT:
         AddIf(TLinkKind::Resource, element, "data");
@@ -253,11 +405,23 @@ class TScanner {
     }
   }
 
-  static std::string TextOfElement(const GumboElement& element) {
-    std::string text;
-    for (unsigned i = 0; i < element.children.length; ++i)
-      text += TextOf(static_cast<const GumboNode*>(element.children.data[i]));
-    return text;
+  // SVG's image and use load what their href (or xlink:href) names.
+  void SvgElement(const GumboElement& element) {
+    GumboStringPiece name = element.original_tag;
+    if (name.length == 0) return;  // an element the parser made
+    gumbo_tag_from_original_text(&name);
+    const std::string tag = Lower(std::string(name.data, name.length));
+    if (tag != "image" && tag != "use") return;
+    const GumboAttribute* href = Attribute(element, "href");
+    if (href == nullptr) return;
+    const bool xlink = href->attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK;
+    TLinkRef link;
+    link.Kind = TLinkKind::Resource;
+    link.Element = tag;
+    link.Attribute = xlink ? "xlink:href" : "href";
+    link.Line = LineOf(*href);
+    link.Address = Utf8ToUtf16(href->value);
+    scan_.Links.push_back(std::move(link));
   }
 
   TPageScan& scan_;
@@ -300,6 +464,11 @@ class TArena {
 
 TPageScan ScanPage(std::string_view html) {
   TPageScan scan;
+  scan.Shape = MeasurePageShape(html);
+  if (!ParserCanRead(scan.Shape)) {
+    scan.Parsed = false;
+    return scan;
+  }
   TArena arena;
   GumboOptions options = kGumboDefaultOptions;
   options.allocator = &TArena::Allocate;
@@ -308,9 +477,7 @@ TPageScan ScanPage(std::string_view html) {
   options.max_errors = 0;  // the page's HTML errors are none of the check's business
   // The arena lets go of the tree.
   const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-  TScanner scanner(scan);
-  std::vector<const GumboNode*> forms;
-  scanner.Visit(output->root, forms);
+  TScanner(scan).Visit(output->root);
   return scan;
 }
 

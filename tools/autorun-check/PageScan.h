@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sysutils/SysUtils.h"
+#include "tools/autorun-check/PageShape.h"
 
 namespace shell::check {
 
@@ -16,7 +17,8 @@ enum class TLinkKind {
   Form,        // form[action]: a submission
   Refresh,     // meta http-equiv=refresh: loaded after the delay
   WindowOpen,  // window.open('...') with a literal address, found by a pattern in a script
-  Resource,    // img, script, link, ...: loaded with the page, not a navigation
+  Resource,    // img, script, link, background, srcset, CSS url() and @import, SVG image and
+               // use, ...: loaded with the page, not a navigation
 };
 
 struct TLinkRef {
@@ -29,9 +31,12 @@ struct TLinkRef {
   bool CancelsClick = false;  // an inline click handler that looks like it cancels the click
   bool FormGet = false;       // a form that submits by GET: its fields become the query
   TString FormQuery;          // the query such a submission makes, without "?"
+  bool StyleSheet = false;    // a resource that is a style sheet (link rel=stylesheet, @import)
 };
 
 struct TPageScan {
+  TPageShape Shape;
+  bool Parsed = true;                // false when the page nests too deep for the parser
   bool HasTitle = false;             // a title element with text
   TString BaseHref;                  // the first base[href], if any
   std::set<std::string> Anchors;     // ids and a[name], UTF-8
@@ -39,7 +44,7 @@ struct TPageScan {
   std::vector<TLinkRef> Links;       // in document order
 };
 
-// Scans UTF-8 HTML text.
+// Scans UTF-8 HTML text; a page beyond the parser's bounds (PageShape.h) is measured only.
 TPageScan ScanPage(std::string_view html);
 
 }  // namespace shell::check

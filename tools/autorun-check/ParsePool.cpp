@@ -1,22 +1,11 @@
 #include "tools/autorun-check/ParsePool.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "tools/autorun-check/FileText.h"
 #include "tools/autorun-check/PageEncoding.h"
 
 namespace shell::check {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return std::move(text).str();
-}
-
-TParsePool::TParsePool(unsigned threads) {
+TParsePool::TParsePool(unsigned threads, std::string fallback) : fallback_(std::move(fallback)) {
   for (unsigned i = 0; i < std::max(1u, threads); ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -57,9 +46,9 @@ void TParsePool::Work() {
       path = paths_[index];
     }
     TParsedPage page;
-    if (const auto html = ReadWholeFile(path)) {
+    if (auto html = ReadWholeFile(path)) {
       page.Read = true;
-      page.Scan = ScanPage(PageAsUtf8(std::move(*html)));
+      page.Scan = ScanPage(PageAsUtf8(std::move(*html), fallback_));
     }
     {
       std::lock_guard lock(mutex_);

@@ -21,7 +21,8 @@ struct TParsedPage {
 
 class TParsePool {
  public:
-  explicit TParsePool(unsigned threads);
+  // fallback: the charset of pages that neither declare nor show one.
+  TParsePool(unsigned threads, std::string fallback);
   ~TParsePool();
   TParsePool(const TParsePool&) = delete;
   TParsePool& operator=(const TParsePool&) = delete;
@@ -34,6 +35,7 @@ class TParsePool {
  private:
   void Work();
 
+  const std::string fallback_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::string> paths_;
@@ -42,8 +44,5 @@ class TParsePool {
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
-
-// Reads a whole file; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace shell::check

@@ -1,5 +1,17 @@
 #include "tools/autorun-check/Report.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <vector>
+
+#include "sysutils/SysUtils.h"
+#include "tools/autorun-check/ChromiumUrl.h"
+#include "tools/autorun-check/FindingKinds.h"
+
 namespace shell::check {
 
 namespace {
@@ -31,57 +43,230 @@ void WriteFindings(const std::vector<TFinding>& findings, const char* indent, st
         << finding.Kind << "]\n";
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; UTF-8 passes through.
-void JsonString(const std::string& text, std::ostream& out) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out << '"';
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out << "\\\"";
-        break;
-      case '\\':
-        out << "\\\\";
-        break;
-      case '\n':
-        out << "\\n";
-        break;
-      case '\r':
-        out << "\\r";
-        break;
-      case '\t':
-        out << "\\t";
-        break;
-      default:
-        if (c < 0x20)
-          out << "\\u00" << kHex[c >> 4] << kHex[c & 15];
-        else
-          out << static_cast<char>(c);
-    }
+// The JSON writer of RapidJSON, streaming: every string through Readable first, so that the
+// text is valid UTF-8 whatever bytes a file name holds; the writer escapes what JSON needs.
+class TJsonWriter {
+ public:
+  explicit TJsonWriter(std::ostream& out) : out_(out), writer_(buffer_) {}
+
+  void String(const std::string& text) {
+    const std::string readable = Readable(text);
+    writer_.String(readable.data(), static_cast<rapidjson::SizeType>(readable.size()));
   }
-  out << '"';
+  void String(std::string_view text) { String(std::string(text)); }
+  void Key(const char* key) { writer_.Key(key); }
+  void Field(const char* key, const std::string& text) {
+    Key(key);
+    String(text);
+  }
+  void Field(const char* key, size_t number) {
+    Key(key);
+    writer_.Uint64(number);
+  }
+  void Field(const char* key, bool flag) {
+    Key(key);
+    writer_.Bool(flag);
+  }
+  void StartObject() { writer_.StartObject(); }
+  void EndObject() { writer_.EndObject(); }
+  void StartArray() { writer_.StartArray(); }
+  void EndArray() { writer_.EndArray(); }
+  // Hands what was written so far to the stream: the text is never held whole.
+  void Flush() {
+    out_.write(buffer_.GetString(), static_cast<std::streamsize>(buffer_.GetSize()));
+    buffer_.Clear();
+  }
+
+ private:
+  std::ostream& out_;
+  rapidjson::StringBuffer buffer_;
+  rapidjson::Writer<rapidjson::StringBuffer> writer_;
+};
+
+void JsonFinding(TJsonWriter& json, const TFinding& finding, const std::string* path = nullptr) {
+  json.StartObject();
+  json.Field("severity", std::string(SeverityName(finding.Severity)));
+  json.Field("kind", finding.Kind);
+  json.Field("message", finding.Message);
+  if (path) json.Field("path", *path);
+  json.EndObject();
 }
 
-void JsonFindings(const std::vector<TFinding>& findings, std::ostream& out) {
-  out << '[';
-  for (size_t i = 0; i < findings.size(); ++i) {
-    out << (i ? "," : "") << "{\"severity\":\"" << SeverityName(findings[i].Severity)
-        << "\",\"kind\":";
-    JsonString(findings[i].Kind, out);
-    out << ",\"message\":";
-    JsonString(findings[i].Message, out);
-    out << '}';
+void JsonFindings(TJsonWriter& json, const char* key, const std::vector<TFinding>& findings) {
+  json.Key(key);
+  json.StartArray();
+  for (const auto& finding : findings)
+    if (finding.Kind != "orphan") JsonFinding(json, finding);  // the orphans have their list
+  json.EndArray();
+}
+
+void JsonPage(TJsonWriter& json, const TPageResult& page) {
+  json.StartObject();
+  json.Field("page", page.Page);
+  json.Field("url", page.Url);
+  json.Field("styleSheet", page.StyleSheet);
+  JsonFindings(json, "findings", page.Findings);
+  json.Key("links");
+  json.StartArray();
+  for (const TLinkResult& link : page.Links) {
+    json.StartObject();
+    json.Field("line", static_cast<size_t>(link.Line));
+    json.Field("element", link.Element);
+    json.Field("attribute", link.Attribute);
+    json.Field("address", link.Address);
+    json.Field("url", link.Url);
+    json.Field("action", link.Action);
+    json.Field("byPattern", link.ByPattern);
+    JsonFindings(json, "findings", link.Findings);
+    json.EndObject();
   }
-  out << ']';
+  json.EndArray();
+  json.EndObject();
+}
+
+// Where one finding stands.
+struct TPlace {
+  const TPageResult* Page;
+  const TLinkResult* Link;  // null for a finding of the page or the folder
+};
+
+// Findings that one fix mends: the same kind for the same target.
+struct TGroup {
+  TSeverity Severity;
+  std::string Kind;
+  std::string Target;
+  std::string Message;  // of the first
+  std::vector<TPlace> Places;
+};
+
+// What a fix mends: the address as the shell hears of it (relative to the folder), without a
+// fragment unless the fragment is the target (a section, a program); the address as written
+// where it is itself the fault; a page's own findings group by kind.
+std::string GroupTarget(const TFinding& finding, const TLinkResult* link,
+                        const std::string& folderUrl) {
+  if (link == nullptr) return std::string();
+  if (finding.Kind == "empty-fragment" || finding.Kind == "windows-path" ||
+      finding.Kind == "root-relative")
+    return link->Address;
+  std::string target = link->Url;
+  const size_t hash = target.find('#');
+  std::string fragment = hash == std::string::npos ? "" : target.substr(hash + 1);
+  for (char& c : fragment) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (finding.Kind != "missing-anchor" && !fragment.ends_with(".exe"))
+    target = target.substr(0, hash);
+  if (target.starts_with(folderUrl)) target.erase(0, folderUrl.size());
+  return target;
+}
+
+std::vector<TGroup> Groups(const TCheckResult& result) {
+  std::vector<TGroup> groups;
+  std::map<std::pair<std::string, std::string>, size_t> index;
+  const std::string folderUrl = FileUrlOfPath(result.Folder) + "/";
+  auto add = [&](const TFinding& finding, const TPageResult* page, const TLinkResult* link) {
+    const std::string target = GroupTarget(finding, link, folderUrl);
+    const auto [at, fresh] = index.emplace(std::pair{finding.Kind, target}, groups.size());
+    if (fresh) groups.push_back({finding.Severity, finding.Kind, target, finding.Message, {}});
+    groups[at->second].Places.push_back({page, link});
+  };
+  for (const auto& finding : result.Findings) add(finding, nullptr, nullptr);
+  for (const auto& page : result.Pages) {
+    for (const auto& finding : page.Findings) add(finding, &page, nullptr);
+    for (const auto& link : page.Links)
+      for (const auto& finding : link.Findings) add(finding, &page, &link);
+  }
+  // Errors first, then the largest; ties in the order found.
+  std::stable_sort(groups.begin(), groups.end(), [](const TGroup& a, const TGroup& b) {
+    if (a.Severity != b.Severity) return a.Severity == TSeverity::Error;
+    return a.Places.size() > b.Places.size();
+  });
+  return groups;
+}
+
+size_t PageCount(const TGroup& group) {
+  std::vector<const TPageResult*> pages;
+  for (const auto& place : group.Places)
+    if (place.Page && std::find(pages.begin(), pages.end(), place.Page) == pages.end())
+      pages.push_back(place.Page);
+  return pages.size();
+}
+
+std::string GroupTitle(const TGroup& group) {
+  std::string title = Plural(group.Places.size(), SeverityName(group.Severity),
+                             group.Severity == TSeverity::Error ? "errors" : "warnings") +
+                      " [" + group.Kind + "]";
+  if (!group.Target.empty()) title += " " + group.Target;
+  const size_t pages = PageCount(group);
+  if (pages > 0) title += " on " + Plural(pages, "page", "pages");
+  return title;
 }
 
 }  // namespace
 
+std::string Readable(const std::string& bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t at = 0; at < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    const size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(std::string_view(bytes).substr(at));
+    if (length == 0) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+      ++at;
+      continue;
+    }
+    out.append(bytes, at, length);
+    at += length;
+  }
+  return out;
+}
+
 std::string SummaryLine(const TCheckResult& result) {
-  return Plural(result.Pages.size(), "page", "pages") + ", " +
-         Plural(result.LinkCount, "link", "links") + ": " +
+  const size_t pages = std::count_if(result.Pages.begin(), result.Pages.end(),
+                                     [](const TPageResult& page) { return !page.StyleSheet; });
+  return Plural(pages, "page", "pages") + ", " + Plural(result.LinkCount, "link", "links") + ": " +
          Plural(result.Errors, "error", "errors") + ", " +
          Plural(result.Warnings, "warning", "warnings");
+}
+
+void WriteGroupedText(const TCheckResult& result, std::ostream& out) {
+  const std::vector<TGroup> groups = Groups(result);
+  out << result.Folder << ": " << SummaryLine(result) << "\n";
+  if (groups.empty()) return;
+  std::map<std::string, size_t> kinds;
+  for (const auto& group : groups) kinds[group.Kind] += group.Places.size();
+  for (const TSeverity severity : {TSeverity::Error, TSeverity::Warning}) {
+    std::string line;
+    for (const auto& [kind, count] : kinds) {
+      const TFindingKind* known = FindFindingKind(kind);
+      if ((known ? known->Severity : TSeverity::Error) != severity) continue;
+      line += (line.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+    }
+    if (!line.empty())
+      out << "  " << (severity == TSeverity::Error ? "errors: " : "warnings: ") << line << "\n";
+  }
+  out << "\nlargest groups (one fix each):\n";
+  for (size_t i = 0; i < std::min<size_t>(groups.size(), 5); ++i)
+    out << "  " << GroupTitle(groups[i]) << "\n";
+  for (const auto& group : groups) {
+    out << "\n" << GroupTitle(group) << "\n  " << OneLine(group.Message) << "\n";
+    const TPageResult* page = nullptr;
+    std::string lines;
+    auto flush = [&] {
+      if (page) out << "  " << page->Page << (lines.empty() ? "" : ": " + lines) << "\n";
+      lines.clear();
+    };
+    for (const auto& place : group.Places) {
+      if (place.Page != page) {
+        flush();
+        page = place.Page;
+      }
+      if (place.Link) lines += (lines.empty() ? "" : ", ") + std::to_string(place.Link->Line);
+    }
+    flush();
+  }
+  out << "\n" << SummaryLine(result) << "\n";
 }
 
 void WriteText(const TCheckResult& result, std::ostream& out) {
@@ -93,11 +278,12 @@ void WriteText(const TCheckResult& result, std::ostream& out) {
     out << page.Page << "\n";
     WriteFindings(page.Findings, "  ", out);
     for (const auto& link : page.Links) {
-      out << "  " << link.Line << ": " << link.Element << " " << link.Attribute;
+      out << "  " << link.Line << ": " << link.Element;
+      if (!link.Attribute.empty()) out << " " << link.Attribute;
       if (link.ByPattern)
         out << ": window.open('" << link.Address << "') (found by a pattern)";
       else
-        out << "=\"" << link.Address << "\"";
+        out << (link.Attribute.empty() ? " \"" : "=\"") << link.Address << "\"";
       out << ": " << link.Action << "\n";
       WriteFindings(link.Findings, "    ", out);
     }
@@ -106,47 +292,46 @@ void WriteText(const TCheckResult& result, std::ostream& out) {
 }
 
 void WriteJson(const TCheckResult& result, std::ostream& out) {
-  out << "{\"folder\":";
-  JsonString(result.Folder, out);
-  out << ",\n\"findings\":";
-  JsonFindings(result.Findings, out);
-  out << ",\n\"pages\":[";
-  for (size_t p = 0; p < result.Pages.size(); ++p) {
-    const TPageResult& page = result.Pages[p];
-    out << (p ? ",\n" : "\n") << "{\"page\":";
-    JsonString(page.Page, out);
-    out << ",\"url\":";
-    JsonString(page.Url, out);
-    out << ",\"findings\":";
-    JsonFindings(page.Findings, out);
-    out << ",\"links\":[";
-    for (size_t l = 0; l < page.Links.size(); ++l) {
-      const TLinkResult& link = page.Links[l];
-      out << (l ? ",\n" : "\n") << " {\"line\":" << link.Line << ",\"element\":";
-      JsonString(link.Element, out);
-      out << ",\"attribute\":";
-      JsonString(link.Attribute, out);
-      out << ",\"address\":";
-      JsonString(link.Address, out);
-      out << ",\"url\":";
-      JsonString(link.Url, out);
-      out << ",\"action\":";
-      JsonString(link.Action, out);
-      out << ",\"byPattern\":" << (link.ByPattern ? "true" : "false") << ",\"findings\":";
-      JsonFindings(link.Findings, out);
-      out << '}';
-    }
-    out << "]}";
+  TJsonWriter json(out);
+  json.StartObject();
+  json.Field("schema", static_cast<size_t>(kJsonSchemaVersion));
+  json.Field("folder", result.Folder);
+  json.Key("kinds");
+  json.StartArray();
+  for (const TFindingKind& kind : FindingKinds()) {
+    json.StartObject();
+    json.Field("kind", std::string(kind.Name));
+    json.Field("severity", std::string(SeverityName(kind.Severity)));
+    json.Field("meaning", std::string(kind.Meaning));
+    json.EndObject();
   }
-  out << "],\n\"orphans\":[";
-  for (size_t i = 0; i < result.Orphans.size(); ++i) {
-    out << (i ? "," : "");
-    JsonString(result.Orphans[i], out);
+  json.EndArray();
+  JsonFindings(json, "findings", result.Findings);
+  json.Key("orphans");
+  json.StartArray();
+  for (const std::string& orphan : result.Orphans)
+    JsonFinding(json, {TSeverity::Warning, "orphan", orphan + ": no link reaches it"}, &orphan);
+  json.EndArray();
+  const size_t pages = std::count_if(result.Pages.begin(), result.Pages.end(),
+                                     [](const TPageResult& page) { return !page.StyleSheet; });
+  json.Key("summary");
+  json.StartObject();
+  json.Field("pages", pages);
+  json.Field("links", result.LinkCount);
+  json.Field("errors", result.Errors);
+  json.Field("warnings", result.Warnings);
+  json.Field("text", SummaryLine(result));
+  json.EndObject();
+  json.Key("pages");
+  json.StartArray();
+  for (const TPageResult& page : result.Pages) {
+    JsonPage(json, page);
+    json.Flush();
   }
-  out << "],\n\"summary\":{\"pages\":" << result.Pages.size() << ",\"links\":" << result.LinkCount
-      << ",\"errors\":" << result.Errors << ",\"warnings\":" << result.Warnings << ",\"text\":";
-  JsonString(SummaryLine(result), out);
-  out << "}}\n";
+  json.EndArray();
+  json.EndObject();
+  json.Flush();
+  out << "\n";
 }
 
 }  // namespace shell::check

@@ -1,6 +1,5 @@
-// autorun-check [--json] [--orphans] [FOLDER]: checks a distribution folder's pages and links the
-// way the shell will treat them, without starting, opening or copying anything.
-// Exit code: 0 without errors, 1 with errors, 2 when the folder cannot be checked.
+// autorun-check: checks a distribution folder's pages and links the way the shell will treat
+// them, without starting, opening or copying anything (options in kUsage).
 #include <unistd.h>
 
 #include <chrono>
@@ -10,18 +9,32 @@
 #include <string>
 
 #include "platform/posix/IconvText.h"
+#include "tools/autorun-check/FindingKinds.h"
 #include "tools/autorun-check/LinkCheck.h"
 #include "tools/autorun-check/Report.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: autorun-check [--json] [--orphans] [FOLDER]\n"
+    "usage: autorun-check [--all | --json] [--orphans] [--strict] [--ignore KIND]... [FOLDER]\n"
     "Checks the pages and links of a distribution folder (default: the current folder) the way\n"
-    "the shell treats them, from FOLDER/Content/index.html on.\n"
-    "  --json     the results as JSON\n"
-    "  --orphans  also list the files under FOLDER that no link reaches\n"
-    "Exit code: 0 without errors, 1 with errors, 2 when the folder cannot be checked.\n";
+    "the shell treats them, from FOLDER/Content/index.html on. Prints the problems grouped by\n"
+    "what mends them: the counts of each kind and the largest groups first.\n"
+    "  --all          every page and every link, with what the shell would do\n"
+    "  --json         the whole result as JSON (schema in the README)\n"
+    "  --orphans      also list the files under FOLDER that no link reaches\n"
+    "  --strict       warnings fail the check too\n"
+    "  --ignore KIND  leave out the findings of that kind (repeatable; --ignore list names them)\n"
+    "Exit code: 0 without errors, 1 with errors (or warnings with --strict), 2 when the folder\n"
+    "cannot be checked (missing, unreadable or empty) or the command line is wrong.\n";
+
+int KindList() {
+  for (const auto& kind : shell::check::FindingKinds())
+    std::cout << kind.Name << " ("
+              << (kind.Severity == shell::check::TSeverity::Error ? "error" : "warning")
+              << "): " << kind.Meaning << "\n";
+  return 0;
+}
 
 // A progress line on a terminal once the check has taken longer than a second.
 class TProgress {
@@ -54,6 +67,8 @@ class TProgress {
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   bool json = false;
+  bool all = false;
+  bool strict = false;
   std::string folder = ".";
   shell::check::TCheckOptions options;
   bool folderGiven = false;
@@ -63,10 +78,23 @@ int main(int argc, char** argv) {
       json = true;
     } else if (arg == "--orphans") {
       options.Orphans = true;
+    } else if (arg == "--all") {
+      all = true;
+    } else if (arg == "--strict") {
+      strict = true;
+    } else if (arg == "--ignore" && i + 1 < argc) {
+      const std::string kind = argv[++i];
+      if (kind == "list") return KindList();
+      if (shell::check::FindFindingKind(kind) == nullptr) {
+        std::cerr << "autorun-check: no kind of finding is called " << kind
+                  << " (autorun-check --ignore list)\n";
+        return 2;
+      }
+      options.Ignored.insert(kind);
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
-    } else if (arg.starts_with("-") || folderGiven) {
+    } else if (arg.starts_with("-") || folderGiven || (json && all)) {
       std::cerr << kUsage;
       return 2;
     } else {
@@ -84,9 +112,11 @@ int main(int argc, char** argv) {
     }
     if (json)
       shell::check::WriteJson(result, std::cout);
-    else
+    else if (all)
       shell::check::WriteText(result, std::cout);
-    return result.Errors > 0 ? 1 : 0;
+    else
+      shell::check::WriteGroupedText(result, std::cout);
+    return result.Errors > 0 || (strict && result.Warnings > 0) ? 1 : 0;
   } catch (const shell::Exception& error) {
     std::cerr << "autorun-check: " << error.what() << "\n";
   } catch (const std::exception& error) {

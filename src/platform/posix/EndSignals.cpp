@@ -13,6 +13,9 @@ namespace {
 int signalPipe[2] = {-1, -1};
 bool instanceAlive = false;  // one object per process: the pipe and the handlers are the process's
 
+// Ctrl+C in the terminal that started the shell ends it as the session's end does.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
 void OnEndSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
@@ -31,14 +34,12 @@ TEndSignals::TEndSignals() {
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+  for (int number : kEndSignals) sigaction(number, &action, nullptr);
 }
 
 TEndSignals::~TEndSignals() {
   instanceAlive = false;
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGHUP, SIG_DFL);
+  for (int number : kEndSignals) signal(number, SIG_DFL);
   for (int& end : signalPipe) {
     if (end >= 0) close(end);
     end = -1;

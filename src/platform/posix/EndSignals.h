@@ -1,8 +1,8 @@
-// The system's requests that the process end: SIGTERM (the session manager at log-off, or the
-// system going down) and SIGHUP (the terminal went away). The signal handler only writes a byte
-// to a pipe, so that the request is handled in the event loop: the GUI watches Descriptor() and
-// calls Take() when it turns readable. One object per process; when it goes, both signals get
-// their default handling back.
+// The requests that the process end: SIGTERM (the session manager at log-off, or the system going
+// down), SIGHUP (the terminal went away) and SIGINT (Ctrl+C in that terminal). The signal handler
+// only writes a byte to a pipe, so that the request is handled in the event loop: the GUI watches
+// Descriptor() and calls Take() when it turns readable. One object per process; when it goes, the
+// signals get their default handling back.
 #pragma once
 
 namespace shell {

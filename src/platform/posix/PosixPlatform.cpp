@@ -72,8 +72,8 @@ bool TPosixPlatform::StartProcess(const std::vector<TString>& argv, bool /*show*
   return StartDetached(args) == 0;
 }
 
-std::intptr_t TPosixPlatform::ShellExecute(TWindowHandle /*owner*/, const TString& operation,
-                                           const TString& file) {
+std::intptr_t TPosixPlatform::ShellExecuteVerb(TWindowHandle /*owner*/, const TString& operation,
+                                               const TString& file) {
   const std::string target = Utf16ToUtf8(file);
   if (target.find('\0') != std::string::npos) return kShellNotFound;
   return GioShellExecute(ShellVerbOf(Utf16ToUtf8(operation)), target,

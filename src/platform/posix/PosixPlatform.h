@@ -29,8 +29,8 @@ class TPosixPlatform : public IPlatform {
 
   // show has no meaning here: a program's windows are the window manager's matter.
   bool StartProcess(const std::vector<TString>& argv, bool show) override;
-  std::intptr_t ShellExecute(TWindowHandle owner, const TString& operation,
-                             const TString& file) override;
+  std::intptr_t ShellExecuteVerb(TWindowHandle owner, const TString& operation,
+                                 const TString& file) override;
   // Copies with the progress window, questions and error boxes of the given interface; without
   // one, nothing is copied and the operation fails.
   int ShellFileOperation(const TFileOperationRequest& request) override;

@@ -39,11 +39,13 @@ int LoadFailureCode(const std::string& path, const std::string& dlerrorText) {
 
 int TSharedLibrary::Load(const TString& path) {
   Unload();
+  failureText_.clear();
   const std::string native = Utf16ToUtf8(path);
   handle_ = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_) return 0;
   const char* text = dlerror();
-  return LoadFailureCode(native, text ? text : "");
+  failureText_ = text ? text : "";
+  return LoadFailureCode(native, failureText_);
 }
 
 void TSharedLibrary::Unload() {
