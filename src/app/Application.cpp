@@ -21,10 +21,10 @@ void TApplication::HandleException(const std::exception_ptr& error) noexcept {
     if (!text) return;
     // Inside an engine event the report waits until the event has returned, so that the engine's
     // events go on arriving while it is open.
-    CefRunOutsideEvents([this, text = QString::fromStdU16String(*text),
-                         caption = QString::fromStdU16String(title_)] {
-      ShowErrorBox(activeWindow(), text, caption);
-    });
+    CefRunOutsideEvents(
+        [text = QString::fromStdU16String(*text), caption = QString::fromStdU16String(title_)] {
+          ShowErrorBox(QApplication::activeWindow(), text, caption);
+        });
   } catch (...) {
     // Showing the report failed (out of memory, most likely): there is nobody left to tell.
   }
