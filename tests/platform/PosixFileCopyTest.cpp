@@ -9,8 +9,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -58,9 +60,10 @@ class TRecordingCopyUi : public ICopyUserInterface {
     Inside();
     log.push_back("begin");
   }
+  std::function<void()> atFirstProgress;  // runs at the first progress report
   bool CopyProgress(std::uint64_t, std::uint64_t) override {
     Inside();
-    ++progressCount;
+    if (++progressCount == 1 && atFirstProgress) atFirstProgress();
     return progressCount != stopAtProgress;
   }
   void CopyEnded() override { log.push_back("end"); }
@@ -120,9 +123,10 @@ std::string ReadFile(const fs::path& path) {
 
 class PosixFileCopyTest : public ::testing::Test {
  protected:
-  PosixFileCopyTest() {
-    char pattern[] = "/tmp/posix-file-copy-XXXXXX";
-    root_ = ::mkdtemp(pattern);
+  // base: the file system that the copy runs on.
+  explicit PosixFileCopyTest(const fs::path& base = "/tmp") {
+    std::string pattern = (base / "posix-file-copy-XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
     fs::create_directory(root_ / "src");
     fs::create_directory(root_ / "dst");
     savedUmask_ = ::umask(022);
@@ -155,6 +159,7 @@ class PosixFileCopyTest : public ::testing::Test {
     return PosixFileOperation(request, ui_, resolve_);
   }
 
+ public:
   // The names in a folder: the copy must leave no temporary file behind.
   static std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> names;
@@ -163,6 +168,7 @@ class PosixFileCopyTest : public ::testing::Test {
     return names;
   }
 
+ protected:
   fs::path root_;
   mode_t savedUmask_;
   TRecordingCopyUi ui_;
@@ -476,6 +482,167 @@ TEST_F(PosixFileCopyTest, TargetIsTakenAsSpelledBesideANameThatDiffersInCase) {
       EXPECT_EQ(ReadFile(Dst(c.existing)), "already there");
     }
   }
+}
+
+// A target that appears while the copy runs is not replaced without a question, and nothing but
+// the target is left in its folder.
+void CheckATargetThatAppearsDuringTheCopy(PosixFileCopyTest& test, TRecordingCopyUi& ui,
+                                          const std::function<int()>& copy,
+                                          const fs::path& target) {
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replaced" : "declined");
+    fs::remove(target);
+    ui = TRecordingCopyUi();
+    ui.replace = replace;
+    ui.atFirstProgress = [&] { WriteFile(target, "came meanwhile"); };
+    EXPECT_EQ(copy(), replace ? 0 : kCopyCancelled);
+    EXPECT_EQ(ui.Count("confirm"), 1);
+    const std::string expected = replace ? Pattern((2u << 20) + 3, 5) : "came meanwhile";
+    EXPECT_TRUE(ReadFile(target) == expected) << "the target holds other bytes";
+    EXPECT_EQ(test.Names(target.parent_path()), std::set<std::string>{target.filename()});
+  }
+}
+
+TEST_F(PosixFileCopyTest, ATargetThatAppearsDuringTheCopyIsReplacedOnlyAfterAQuestion) {
+  WriteFile(Src("big.bin"), Pattern((2u << 20) + 3, 5));
+  CheckATargetThatAppearsDuringTheCopy(
+      *this, ui_, [this] { return Copy({Src("big.bin")}, Dst("big.bin")); }, Dst("big.bin"));
+}
+
+// While the copy runs its file has no name in the target folder: a copy killed then leaves nothing
+// behind (where the file system has no unnamed files, the hidden one is left; the old file stays
+// whole either way).
+std::set<std::string> NamesAfterACopyKilledMidway(PosixFileCopyTest& test, TRecordingCopyUi& ui,
+                                                  const std::function<int()>& copy,
+                                                  const fs::path& folder) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return {"no pipe"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    ui.atFirstProgress = [&] {
+      const char byte = 1;
+      if (::write(pipe[1], &byte, 1) == 1) ::pause();  // killed here, mid-copy
+    };
+    copy();
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  char byte = 0;
+  const bool midway = ::read(pipe[0], &byte, 1) == 1;
+  std::set<std::string> names = test.Names(folder);  // what the folder shows during the copy
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(pipe[0]);
+  EXPECT_TRUE(midway);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(test.Names(folder), names) << "the folder changed when the copy was killed";
+  return test.Names(folder);
+}
+
+TEST_F(PosixFileCopyTest, ACopyKilledMidwayLeavesNothingBehind) {
+  WriteFile(Src("big.bin"), Pattern(8u << 20, 9));
+  const auto copy = [this] { return Copy({Src("big.bin")}, Dst("big.bin")); };
+  EXPECT_EQ(NamesAfterACopyKilledMidway(*this, ui_, copy, Dst()), std::set<std::string>{});
+  WriteFile(Dst("big.bin"), "old");
+  EXPECT_EQ(NamesAfterACopyKilledMidway(*this, ui_, copy, Dst()), std::set<std::string>{"big.bin"});
+  EXPECT_EQ(ReadFile(Dst("big.bin")), "old");
+}
+
+// A FAT file system, as on a USB stick: an image mounted through fusefat. It has no unnamed
+// files, no rename that refuses to replace and no hard links, so the copy takes its other way:
+// a hidden name beside the target, and a look before the rename.
+class TFatMount {
+ public:
+  TFatMount() {
+    char pattern[] = "/tmp/posix-file-copy-fat-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    folder_ = pattern;
+    const fs::path image = folder_ / "fat.img";
+    mount_ = folder_ / "mnt";
+    fs::create_directory(mount_);
+    const std::string make = "truncate -s 64M '" + image.string() + "' && mkfs.vfat -n TEST '" +
+                             image.string() + "' >/dev/null 2>&1 && fusefat -o rw+ '" +
+                             image.string() + "' '" + mount_.string() + "' >/dev/null 2>&1";
+    if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0 ||
+        std::system(make.c_str()) != 0) {
+      why_ = "needs root, /dev/fuse, mkfs.vfat and fusefat (dosfstools, fusefat)";
+      return;
+    }
+    mounted_ = true;
+  }
+  ~TFatMount() {
+    if (mounted_) std::system(("fusermount -u '" + mount_.string() + "' >/dev/null 2>&1").c_str());
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+  const fs::path& Path() const { return mount_; }
+
+ private:
+  fs::path folder_, mount_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+TFatMount& FatMount() {
+  static TFatMount mount;
+  return mount;
+}
+
+class PosixFileCopyOnFatTest : public PosixFileCopyTest {
+ protected:
+  PosixFileCopyOnFatTest()
+      : PosixFileCopyTest(FatMount().Mounted() ? FatMount().Path() : fs::path("/tmp")) {}
+  void SetUp() override {
+    if (!FatMount().Mounted()) GTEST_SKIP() << FatMount().Why();
+  }
+};
+
+TEST_F(PosixFileCopyOnFatTest, CopiesReplacesOnlyWhenAgreedAndLeavesNoTemporaryFile) {
+  const std::string big = Pattern((3u << 20) + 5, 4);
+  WriteFile(Src("big.bin"), big);
+  EXPECT_EQ(Copy({Src("big.bin")}, Dst("big.bin")), 0);
+  EXPECT_TRUE(ReadFile(Dst("big.bin")) == big) << "the copy holds other bytes";
+  WriteFile(Src("new.bin"), "new");  // (fusefat does not shorten a file that is written over)
+  ui_.replace = false;
+  EXPECT_EQ(Copy({Src("new.bin")}, Dst("big.bin")), kCopyCancelled);
+  EXPECT_TRUE(ReadFile(Dst("big.bin")) == big) << "the declined copy changed the file";
+  ui_.replace = true;
+  EXPECT_EQ(Copy({Src("new.bin")}, Dst("big.bin")), 0);
+  EXPECT_EQ(ReadFile(Dst("big.bin")), "new");
+  EXPECT_EQ(ui_.Count("error"), 0);
+  EXPECT_EQ(Names(Dst()), std::set<std::string>{"big.bin"});
+}
+
+TEST_F(PosixFileCopyOnFatTest, AStoppedCopyLeavesTheExistingFileAndNoTemporaryFile) {
+  WriteFile(Src("big.bin"), Pattern((3u << 20) + 5, 6));
+  WriteFile(Dst("big.bin"), "old");
+  ui_.stopAtProgress = 2;
+  std::set<std::string> duringTheCopy;
+  ui_.atFirstProgress = [&] { duringTheCopy = Names(Dst()); };
+  EXPECT_EQ(Copy({Src("big.bin")}, Dst("big.bin")), kCopyCancelled);
+  EXPECT_EQ(duringTheCopy.size(), 2u);  // the target and the hidden copy beside it
+  EXPECT_EQ(ReadFile(Dst("big.bin")), "old");
+  EXPECT_EQ(Names(Dst()), std::set<std::string>{"big.bin"});
+}
+
+TEST_F(PosixFileCopyOnFatTest, ATargetThatAppearsDuringTheCopyIsReplacedOnlyAfterAQuestion) {
+  WriteFile(Src("big.bin"), Pattern((2u << 20) + 3, 5));
+  CheckATargetThatAppearsDuringTheCopy(
+      *this, ui_, [this] { return Copy({Src("big.bin")}, Dst("big.bin")); }, Dst("big.bin"));
+}
+
+TEST_F(PosixFileCopyOnFatTest, ACopyKilledMidwayLeavesTheExistingFileWhole) {
+  WriteFile(Src("big.bin"), Pattern(8u << 20, 9));
+  WriteFile(Dst("big.bin"), "old");
+  const std::set<std::string> left = NamesAfterACopyKilledMidway(
+      *this, ui_, [this] { return Copy({Src("big.bin")}, Dst("big.bin")); }, Dst());
+  EXPECT_EQ(ReadFile(Dst("big.bin")), "old");
+  ASSERT_EQ(left.size(), 2u);  // the file system's limit: the hidden copy stays
+  EXPECT_EQ(left.begin()->rfind(".big.bin.", 0), 0u);
 }
 
 TEST_F(PosixFileCopyTest, EmptyListsGiveTheError) {

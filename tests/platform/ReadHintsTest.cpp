@@ -70,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "line 2: " + NotInFolder("a/../../b"), "line 3: " + NotInFolder("./a"),
                        "line 4: " + NotInFolder("a//b"), "line 5: " + NotInFolder("a/"),
                        "line 6: " + NotInFolder(""), "line 7: " + NotInFolder("..")}},
+        // The kernel would end each name at its NUL: "..\0x" would open the folder above.
+        TParseCase{
+            .Name = "PathsWithANul",
+            .Text = std::string("0 1 ..\0x\n0 1 a\0/b\n0 2 c\n", 24),
+            .Hints = {{"c", 0, 2}},
+            .Errors = {"line 1: " + NotInFolder("..\\0x"), "line 2: " + NotInFolder("a\\0/b")}},
         TParseCase{.Name = "RangesPastTheLargestOffset",
                    .Text = "9223372036854775807 0 a\n9223372036854775807 1 b\n"
                            "9223372036854775808 0 c\n18446744073709551616 1 d\n",

@@ -39,14 +39,21 @@ bool IsOwnFragment(const QUrl& target, const QUrl& current) {
 
 TEnginePage::TEnginePage(QWebEngineProfile* profile, TViewEvents& events, TDesktopHandOff& handOff,
                          QObject* parent)
-    : QWebEnginePage(profile, parent), events_(events), handOff_(handOff), fragments_(*this) {
+    : QWebEnginePage(profile, parent),
+      events_(events),
+      handOff_(handOff),
+      fragments_(*this),
+      titleChecks_([this] { CheckTitle(); }, this) {
   // The engine asks about an address of a scheme it does not load only when the navigation carries
   // the user's activation; the answer below then hands it to the desktop through the component,
   // never through the engine's own call to the desktop.
   settings()->setUnknownUrlSchemePolicy(
       QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
   connect(this, &QWebEnginePage::newWindowRequested, this, &TEnginePage::OnNewWindowRequested);
-  connect(this, &QWebEnginePage::titleChanged, this, &TEnginePage::OnTitleChanged);
+  // The title is looked at once a frame at most, whatever the page does: the caption shows the
+  // latest within a frame, and the ones in between would only keep the GUI thread and the window
+  // system busy.
+  connect(this, &QWebEnginePage::titleChanged, &titleChecks_, &TFrameThrottle::Request);
   // A page taken from the history may bring its title along before its document has one, and
   // then announce no change: the finished load reads the document's title once more.
   connect(this, &QWebEnginePage::loadFinished, this, &TEnginePage::ConfirmTitleFromDocument);
@@ -141,7 +148,7 @@ bool TEnginePage::MayBeMadeFromAddress(const QString& title) const {
   return false;
 }
 
-void TEnginePage::OnTitleChanged() {
+void TEnginePage::CheckTitle() {
   // The engine's report is the page's title, and goes out at once (a busy renderer must not hold
   // it back), unless Chromium may have made it up from the address: then the document's own title
   // is read, in the world of the module's own scripts, and reported instead.
@@ -158,7 +165,23 @@ void TEnginePage::OnTitleChanged() {
   if (reported.size() >= kEngineTitleLimit) ConfirmTitleFromDocument();
 }
 
+void TEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                           const QString& message, int line,
+                                           const QString& source) {
+  // A page that logs in a loop would keep the GUI thread writing to the standard error (and stop
+  // it there once a pipe that nobody reads is full).
+  if (!console_.Take(TConsoleBudget::TClock::now())) return;
+  if (console_.LeftOut() > 0) {
+    QWebEnginePage::javaScriptConsoleMessage(
+        level, QStringLiteral("(%1 console messages left out)").arg(console_.LeftOut()), 0,
+        QString());
+  }
+  QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+}
+
 void TEnginePage::ConfirmTitleFromDocument() {
+  // (At most once a frame for a page that changes its title in a loop: the checks come no more
+  // often.)
   QPointer<TEnginePage> self(this);
   const unsigned reportsBefore = directReports_;
   runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,

@@ -1,12 +1,15 @@
 // The view's page: asks the component before every navigation of every frame and before every new
 // window (none is ever made), hands addresses of schemes the engine does not load to the desktop,
-// and reports the document's own title.
+// and reports the document's own title. What a page can make come in a flood is bounded: titles
+// go out at most once a frame (the latest), console messages so many a second.
 #pragma once
 
 #include <QWebEnginePage>
 
+#include "engine/module/ConsoleBudget.h"
 #include "engine/module/DesktopHandOff.h"
 #include "engine/module/FragmentBridge.h"
+#include "engine/module/FrameThrottle.h"
 #include "engine/module/ViewEvents.h"
 
 class QWebEngineNewWindowRequest;
@@ -36,10 +39,12 @@ class TEnginePage : public QWebEnginePage {
   QWebEnginePage* createWindow(WebWindowType type) override;
   bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
                         QString* result) override;
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                int line, const QString& source) override;
 
  private:
   void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
-  void OnTitleChanged();
+  void CheckTitle();
   bool MayBeMadeFromAddress(const QString& title) const;
   void ConfirmTitleFromDocument();
   void ReportTitle(const QString& title);
@@ -51,6 +56,8 @@ class TEnginePage : public QWebEnginePage {
   QString loadedFragment_;
   bool ownPagePending_ = false;
   unsigned directReports_ = 0;  // titles reported straight from the engine
+  TFrameThrottle titleChecks_;
+  TConsoleBudget console_;
 };
 
 }  // namespace shell::engine

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/CopyTexts.h"
-#include "platform/posix/GioFileCopy.h"
 #include "platform/posix/ProcessUmask.h"
 #include "platform/posix/TemporaryCopy.h"
 
@@ -162,9 +161,10 @@ TResult TCopier::CopyInto(const TString& sourceShown, const fs::path& source,
     });
   }
   if (copied.outcome == TByteCopyOutcome::Stopped) return {TOutcome::Stopped};
-  if (copied.outcome == TByteCopyOutcome::Done &&
-      ::chmod(temporary.Path().c_str(), info.st_mode & 0777 & ~umask_) != 0)
-    copied = {TByteCopyOutcome::Failed, errno};
+  if (copied.outcome == TByteCopyOutcome::Done) {
+    if (const int error = temporary.SetPermissions(info.st_mode & 0777 & ~umask_); error != 0)
+      copied = {TByteCopyOutcome::Failed, error};
+  }
   if (copied.outcome == TByteCopyOutcome::Done) return {};
   const TString reason = SysErrorMessage(copied.error);
   if (!temporary.Exists())
@@ -172,23 +172,17 @@ TResult TCopier::CopyInto(const TString& sourceShown, const fs::path& source,
   return Fail(copied.error, Format(kNotCopiedText, {sourceShown, targetShown, reason}));
 }
 
-// Renames the copy into place. A target that appeared during the copy is not replaced without a
+// Puts the copy in place. A target that appeared during the copy is not replaced without a
 // question.
 TResult TCopier::PutInPlace(TTemporaryCopy& temporary, TTarget& target) {
-  const char* from = temporary.Path().c_str();
-  const char* to = target.path.c_str();
-  int renamed =
-      target.replaceConfirmed ? -1 : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-  if (renamed != 0 && !target.replaceConfirmed && errno == EEXIST) {
+  int error = temporary.PutInPlace(target.path, target.replaceConfirmed);
+  if (error == EEXIST && !target.replaceConfirmed) {
     if (!AskReplace(target.path)) return {TOutcome::Declined};
     target.replaceConfirmed = true;
+    error = temporary.PutInPlace(target.path, true);
   }
-  if (renamed != 0) renamed = ::rename(from, to);
-  if (renamed != 0) {
-    const int error = errno;
+  if (error != 0)
     return Fail(error, Format(kNotSavedText, {Shown(target.path), SysErrorMessage(error)}));
-  }
-  temporary.Committed();
   return {};
 }
 

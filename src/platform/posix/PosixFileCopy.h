@@ -1,8 +1,9 @@
-// The POSIX stand-in of the Windows shell's file copy: each file is copied by GIO into a temporary
-// file in the target folder and renamed into place, so an existing file is never harmed by a copy
-// that fails, is stopped or is declined. The user is asked before an existing file is replaced,
-// sees a progress window during a long copy and an error box when the copy fails. No Qt here: the
-// GUI comes in through ICopyUserInterface.
+// The POSIX stand-in of the Windows shell's file copy: each file is copied into a temporary file
+// in the target folder, one without a name where the file system allows it, and put in place only
+// when it is complete, so an existing file is never harmed by a copy that fails, is stopped or is
+// declined, and a killed copy leaves nothing behind. The user is asked before an existing file is
+// replaced, sees a progress window during a long copy and an error box when the copy fails. No Qt
+// here: the GUI comes in through ICopyUserInterface.
 #pragma once
 
 #include <functional>

@@ -32,9 +32,11 @@ bool ParseNumber(std::string_view field, std::uint64_t& value) {
   return error == std::errc{} && end == field.data() + field.size();
 }
 
-// A path below the folder's top: relative, no empty name, no "." or "..".
+// A path below the folder's top: relative, no empty name, no "." or "..", and no NUL, at which
+// the kernel would end the name ("..\0x" would open the folder above).
 bool StaysInFolder(std::string_view path) {
-  if (path.empty() || path.front() == '/') return false;
+  if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos)
+    return false;
   for (size_t start = 0; start <= path.size();) {
     const size_t slash = std::min(path.find('/', start), path.size());
     const std::string_view name = path.substr(start, slash - start);
@@ -42,6 +44,19 @@ bool StaysInFolder(std::string_view path) {
     start = slash + 1;
   }
   return true;
+}
+
+// A path as an error shows it: a NUL would end the text on the standard error.
+std::string Shown(std::string_view path) {
+  std::string shown;
+  for (const char c : path) {
+    if (c == '\0') {
+      shown += "\\0";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 std::string ErrorText(int error) {
@@ -111,7 +126,7 @@ TReadHintList ParseReadHints(std::string_view text) {
     }
     if (!StaysInFolder(line)) {
       list.Errors.push_back(
-          LineError(number, "the path \"" + std::string(line) + "\" is not a path in the folder"));
+          LineError(number, "the path \"" + Shown(line) + "\" is not a path in the folder"));
       continue;
     }
     hint.Path = line;
