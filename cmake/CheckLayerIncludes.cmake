@@ -1,11 +1,13 @@
 # Checks the includes of one layer's sources against LayerIncludeRules.cmake. The build runs it
 # before the layer's target builds; it fails the build and names every forbidden include.
 #
-#   cmake -DLAYER=<folder below src/> -DSTAMP=<file touched when all is well>
-#         -P CheckLayerIncludes.cmake
+#   cmake -DLAYER=<folder below src/> -DSOURCE_ROOT=<the src/ folder>
+#         -DSTAMP=<file touched when all is well> -P CheckLayerIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/LayerIncludeRules.cmake")
-get_filename_component(source_root "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)
+if(NOT SOURCE_ROOT)
+  get_filename_component(SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/../src" ABSOLUTE)
+endif()
 
 # Each row's folder, and the kinds it may include.
 set(folders "")
@@ -35,31 +37,54 @@ function(where_allowed kind out)
   endif()
 endfunction()
 
-set(forbidden ${SHELL_HEADER_KINDS})
-if(allowed_in_${LAYER})
-  list(REMOVE_ITEM forbidden ${allowed_in_${LAYER}})
-endif()
-list(TRANSFORM SHELL_LAYER_SOURCE_PATTERNS PREPEND "${source_root}/${LAYER}/"
+# What is wrong with one include, or nothing. written is the include as written, with its <> or "".
+function(include_fault written header out)
+  set(fault "")
+  if(header MATCHES "(^|/)\\.\\.(/|$)")
+    set(fault "names a path with \"..\"; include a header by its path below src/")
+  elseif(written MATCHES "^\"")
+    get_filename_component(folder "${header}" DIRECTORY)
+    if(NOT folder IN_LIST folders)
+      string(CONCAT fault "is not one of the project's headers by its path below src/ "
+             "(such as \"links/Launching.h\"); a system or library header takes <>")
+    endif()
+  elseif(NOT header IN_LIST SHELL_STANDARD_HEADERS)
+    set(kind os)
+    foreach(candidate IN LISTS SHELL_HEADER_KINDS)
+      if(DEFINED SHELL_HEADER_KIND_${candidate} AND header MATCHES "${SHELL_HEADER_KIND_${candidate}}")
+        set(kind ${candidate})
+        break()
+      endif()
+    endforeach()
+    if(NOT kind IN_LIST allowed_in_${LAYER})
+      where_allowed(${kind} where)
+      set(fault "is ${SHELL_HEADER_KIND_${kind}_TEXT}; ${where}")
+    endif()
+  endif()
+  set(${out} "${fault}" PARENT_SCOPE)
+endfunction()
+
+list(TRANSFORM SHELL_LAYER_SOURCE_PATTERNS PREPEND "${SOURCE_ROOT}/${LAYER}/"
      OUTPUT_VARIABLE patterns)
 file(GLOB sources ${patterns})
 
 set(findings "")
-set(include_line "^[ \t]*#[ \t]*include[ \t]*([<\"]([^>\"]*)[>\"])")
+set(include_line "^[ \t]*#[ \t]*include")
+set(readable_include "${include_line}[ \t]*([<\"]([^>\"]*)[>\"])")
 foreach(source IN LISTS sources)
-  file(RELATIVE_PATH shown "${source_root}/.." "${source}")
+  file(RELATIVE_PATH shown "${SOURCE_ROOT}/.." "${source}")
   file(STRINGS "${source}" lines REGEX "${include_line}")
   foreach(line IN LISTS lines)
-    string(REGEX MATCH "${include_line}" line "${line}")
+    if(NOT line MATCHES "${readable_include}")
+      string(STRIP "${line}" line)
+      string(APPEND findings "\n  ${shown}: ${line} names no header by <> or \"\"")
+      continue()
+    endif()
     set(written "${CMAKE_MATCH_1}")
-    set(header "${CMAKE_MATCH_2}")
-    foreach(kind IN LISTS forbidden)
-      if(header MATCHES "${SHELL_HEADER_KIND_${kind}}")
-        where_allowed(${kind} where)
-        string(APPEND findings
-               "\n  ${shown}: ${written} is ${SHELL_HEADER_KIND_${kind}_TEXT}; ${where}")
-        break()
-      endif()
-    endforeach()
+    include_fault("${written}" "${CMAKE_MATCH_2}" fault)
+    if(fault)
+      string(APPEND findings "\n  ${shown}: ${written} ${fault}")
+    endif()
   endforeach()
 endforeach()
 

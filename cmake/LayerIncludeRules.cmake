@@ -1,15 +1,38 @@
-# Which headers each layer may include besides the C++ standard library and the headers of the
-# layers it links. The include roots (Layers.cmake) hold the project's own headers; the system's
-# and the libraries' headers are on every layer's path, so these rules are checked on the sources
-# themselves whenever a layer builds (CheckLayerIncludes.cmake). Both <...> and "..." count.
+# Which headers each layer may include besides the headers of the layers it links. The include
+# roots (Layers.cmake) hold the project's own headers; the system's and the libraries' headers are
+# on every layer's path, so these rules are checked on the sources themselves whenever a layer
+# builds (CheckLayerIncludes.cmake).
 #
-# The kinds of header, each a regular expression over the included name:
-set(os_headers unistd fcntl dlfcn signal fpu_control dirent iconv spawn poll pthread termios pwd grp
-    link elf sched syslog)
-list(JOIN os_headers "|" os_headers)
-set(SHELL_HEADER_KIND_os "^(${os_headers})\\.h$|^(sys|linux|asm|bits|arpa|netinet)/|^csignal$")
-set(SHELL_HEADER_KIND_os_TEXT "an operating-system header")
-set(SHELL_HEADER_KIND_glib "^(glib|glib-object|gmodule)\\.h$|^(glib|gio|gobject|gmodule)/")
+# The rule is an allow list. A <...> include is a standard header (every layer may use it), or of
+# one of the kinds below; any other <...> header counts as an operating-system header. A "..."
+# include names one of the project's headers by its path below src/ ("links/Launching.h"), whose
+# folder is a layer's; a path with ".." anywhere is refused, as it is found beside the including
+# file rather than through the include roots.
+
+# The C and C++ standard headers. Signals are left out on purpose: they are the operating system's
+# matter, and stay with the layer that handles the process's end.
+set(SHELL_STANDARD_HEADERS
+    # C
+    assert.h complex.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h math.h
+    setjmp.h stdalign.h stdarg.h stdatomic.h stdbool.h stddef.h stdint.h stdio.h stdlib.h
+    stdnoreturn.h string.h tgmath.h threads.h time.h uchar.h wchar.h wctype.h
+    # C, as C++ names it
+    cassert ccomplex cctype cerrno cfenv cfloat cinttypes ciso646 climits clocale cmath csetjmp
+    cstdalign cstdarg cstdbool cstddef cstdint cstdio cstdlib cstring ctgmath ctime cuchar cwchar
+    cwctype
+    # C++
+    algorithm any array atomic barrier bit bitset charconv chrono codecvt compare complex concepts
+    condition_variable coroutine deque exception execution expected filesystem format forward_list
+    fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator latch
+    limits list locale map memory memory_resource mutex new numbers numeric optional ostream queue
+    random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span
+    sstream stack stacktrace stdexcept stop_token streambuf string string_view syncstream
+    system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set utility
+    valarray variant vector version)
+
+# The kinds of header besides the operating system's, each a regular expression over the included
+# name. A header is of the first kind in SHELL_HEADER_KINDS whose expression it matches.
+set(SHELL_HEADER_KIND_glib "^(glib|glib-object|gmodule|gio)\\.h$|^(glib|gio|gobject|gmodule)/")
 set(SHELL_HEADER_KIND_glib_TEXT "a GLib or GIO header")
 set(SHELL_HEADER_KIND_x11 "^(xcb|X11)/")
 set(SHELL_HEADER_KIND_x11_TEXT "an X11 (xcb) header")
@@ -17,11 +40,12 @@ set(SHELL_HEADER_KIND_qt "^Q[A-Za-z0-9_]*$|^Qt[A-Za-z0-9]*/")
 set(SHELL_HEADER_KIND_qt_TEXT "a Qt header")
 set(SHELL_HEADER_KIND_webengine "^QWebEngine|^QtWebEngine")
 set(SHELL_HEADER_KIND_webengine_TEXT "a Qt WebEngine header")
-set(SHELL_HEADER_KINDS os glib x11 qt webengine)
+# Every other <...> header.
+set(SHELL_HEADER_KIND_os_TEXT "an operating-system header")
+set(SHELL_HEADER_KINDS webengine qt glib x11 os)
 
 # The layers: a folder below src/ (its sources at the top; subfolders are other layers), the target
-# that builds it, and the kinds of header it may include. Every kind not named is forbidden; a Qt
-# WebEngine header is also a Qt header, so it needs both.
+# that builds it, and the kinds of header it may include. Every kind not named is forbidden.
 set(SHELL_LAYER_RULES
     # folder          target                  may include
     "sysutils         shell_sysutils"

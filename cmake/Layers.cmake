@@ -29,11 +29,13 @@ endfunction()
 # Every layer's target first checks the includes of its sources against the rules of
 # LayerIncludeRules.cmake, so that a header the layer must not use fails the build with a message
 # that names the file, the header and the layers that may include it. Called once, after every
-# layer's target exists.
+# layer's target exists. The layers' folders are below the project's src/.
 include("${CMAKE_CURRENT_LIST_DIR}/LayerIncludeRules.cmake")
+set(SHELL_LAYER_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/CheckLayerIncludes.cmake")
+set(SHELL_LAYER_RULES_FILE "${CMAKE_CURRENT_LIST_DIR}/LayerIncludeRules.cmake")
 function(shell_check_layer_includes)
-  set(script "${PROJECT_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake")
-  set(rules "${PROJECT_SOURCE_DIR}/cmake/LayerIncludeRules.cmake")
+  set(script "${SHELL_LAYER_CHECK_SCRIPT}")
+  set(rules "${SHELL_LAYER_RULES_FILE}")
   foreach(row IN LISTS SHELL_LAYER_RULES)
     separate_arguments(fields UNIX_COMMAND "${row}")
     list(GET fields 0 folder)
@@ -47,7 +49,8 @@ function(shell_check_layer_includes)
     set(stamp "${PROJECT_BINARY_DIR}/layer-includes/${target}.checked")
     add_custom_command(
       OUTPUT "${stamp}"
-      COMMAND "${CMAKE_COMMAND}" "-DLAYER=${folder}" "-DSTAMP=${stamp}" -P "${script}"
+      COMMAND "${CMAKE_COMMAND}" "-DLAYER=${folder}" "-DSOURCE_ROOT=${PROJECT_SOURCE_DIR}/src"
+              "-DSTAMP=${stamp}" -P "${script}"
       DEPENDS ${sources} "${script}" "${rules}"
       COMMENT "Checking the includes of src/${folder}"
       VERBATIM)

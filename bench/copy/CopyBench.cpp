@@ -48,7 +48,8 @@ void MakeSource(const fs::path& path, std::uint64_t bytes) {
   std::ofstream out(path, std::ios::binary);
   for (std::uint64_t written = 0; written < bytes; written += sizeof(block[0]) * block.size()) {
     for (auto& word : block) word = random();
-    out.write(reinterpret_cast<const char*>(block.data()), sizeof(block[0]) * block.size());
+    out.write(reinterpret_cast<const char*>(block.data()),
+              static_cast<std::streamsize>(sizeof(block[0]) * block.size()));
   }
 }
 

@@ -9,10 +9,9 @@ re-read of the last MiB for its new bytes, anything else a seek on top. The imag
 so the server itself waits for nothing but the model."""
 
 import glob
-import importlib.machinery
-import importlib.util
 import os
 import subprocess
+import sys
 import time
 from dataclasses import dataclass
 from pathlib import Path
@@ -21,18 +20,8 @@ HERE = Path(__file__).resolve().parent
 # The read hints of a portable folder, from its top: written by record-read-hints, read by the shell.
 READ_HINTS = Path("AutoPlay/Runtime/read-hints.txt")
 
-
-def load_startup_bench():
-    """The start-up benchmark's helpers: its X server and its way of stopping a process tree."""
-    path = HERE.parent / "startup" / "run-startup-bench"
-    loader = importlib.machinery.SourceFileLoader("startup_bench", str(path))
-    loader_spec = importlib.util.spec_from_loader("startup_bench", loader)
-    module = importlib.util.module_from_spec(loader_spec)
-    loader.exec_module(module)
-    return module
-
-
-startup = load_startup_bench()
+sys.path.insert(0, str(HERE.parent))
+import common  # noqa: E402
 
 
 @dataclass(frozen=True)
@@ -313,7 +302,7 @@ def run_once(medium: Medium, title: str, title_wait: Path, env: dict, log, at_ti
         return Run(float(line) - started, read - before, requests - requests_before,
                    seeks - seeks_before, float(first) - started if first else None, origin)
     finally:
-        startup.stop(shell)
+        common.stop(shell)
         for each in waiters:
             each.kill()
             each.wait()

@@ -15,16 +15,16 @@ TApplication* Application() {
   return static_cast<TApplication*>(QCoreApplication::instance());
 }
 
-void TApplication::HandleException(std::exception_ptr error) noexcept {
+void TApplication::HandleException(const std::exception_ptr& error) noexcept {
   try {
     const auto text = ErrorReportText(error);
     if (!text) return;
     // Inside an engine event the report waits until the event has returned, so that the engine's
     // events go on arriving while it is open.
-    CefRunOutsideEvents([this, text = QString::fromStdU16String(*text),
-                         caption = QString::fromStdU16String(title_)] {
-      ShowErrorBox(activeWindow(), text, caption);
-    });
+    CefRunOutsideEvents(
+        [text = QString::fromStdU16String(*text), caption = QString::fromStdU16String(title_)] {
+          ShowErrorBox(QApplication::activeWindow(), text, caption);
+        });
   } catch (...) {
     // Showing the report failed (out of memory, most likely): there is nobody left to tell.
   }

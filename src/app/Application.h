@@ -18,7 +18,7 @@ class TApplication : public QApplication {
 
   // Shows the standard error report for the exception (nothing for the silent abort). Never
   // throws: the report is the end of the line for an error.
-  void HandleException(std::exception_ptr error) noexcept;
+  void HandleException(const std::exception_ptr& error) noexcept;
 
   // Runs action; an exception it lets out ends in the standard error report.
   template <typename F>

@@ -24,10 +24,9 @@ TCopyProgressWindow::TCopyProgressWindow(QWidget* parent) : QProgressDialog(pare
   setAutoClose(false);
 }
 
-void TCopyProgressWindow::Begin(const QString& source, const QString& target, quint64 total) {
+void TCopyProgressWindow::Begin(const QString& source, const QString& target) {
   setLabelText(QStringLiteral("Копирование файла «%1»\nв «%2»")
                    .arg(QFileInfo(source).fileName(), QFileInfo(target).absolutePath()));
-  Q_UNUSED(total);
   reset();
   setValue(0);  // the clock of the minimum duration starts
 }

@@ -13,8 +13,8 @@ class TCopyProgressWindow : public QProgressDialog {
  public:
   explicit TCopyProgressWindow(QWidget* parent = nullptr);
 
-  // The copy of source to target, total bytes, begins.
-  void Begin(const QString& source, const QString& target, quint64 total);
+  // The copy of source to target begins.
+  void Begin(const QString& source, const QString& target);
   // Shows the progress (and the window, once the copy has run long enough) and handles the
   // pending events. False once the user has asked to stop.
   bool Progress(quint64 done, quint64 total);

@@ -39,9 +39,10 @@ void TQtCopyDialogs::ShowError(const TString& text, const TString& caption) {
   openBox_ = nullptr;
 }
 
-void TQtCopyDialogs::CopyBegun(const TString& source, const TString& target, std::uint64_t total) {
+void TQtCopyDialogs::CopyBegun(const TString& source, const TString& target,
+                               std::uint64_t /*total*/) {
   progress_ = std::make_unique<TCopyProgressWindow>();
-  progress_->Begin(ToQt(source), ToQt(target), total);
+  progress_->Begin(ToQt(source), ToQt(target));
 }
 
 bool TQtCopyDialogs::CopyProgress(std::uint64_t done, std::uint64_t total) {

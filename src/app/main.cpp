@@ -63,7 +63,7 @@ int main(int, char** argv) {
   application.setWindowIcon(icon);
   // What an event handler lets out ends in the standard error report, never in the engine.
   shell::SetCefExceptionHandler(
-      [&application](std::exception_ptr error) { application.HandleException(error); });
+      [&application](const std::exception_ptr& error) { application.HandleException(error); });
 
   // The engine's hand-off of mailto: and other schemes it does not load goes through the same
   // "open" as every other address the shell gives to the desktop.

@@ -9,7 +9,7 @@
 extern "C" {
 
 // Raised by every change of this interface; the component refuses a module of another version.
-#define CEFMODULE_INTERFACE_VERSION 2
+#define CEFMODULE_INTERFACE_VERSION 3
 
 typedef struct CefModuleView CefModuleView;
 
@@ -34,7 +34,6 @@ typedef struct CefModulePopup {
   int X, Y, Width, Height;
   int GeometrySet;  // the page asked for a position and a size
   int Dialog;       // the page asked for a dialog-like window (window.open with features)
-  int UserInitiated;
 } CefModulePopup;
 
 typedef struct CefModuleMenu {

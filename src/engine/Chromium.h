@@ -65,7 +65,8 @@ class TChromium : public QWidget {
   // address is dropped.
   void Navigate(const TString& url);
 
-  // The view's browser; null until it is created (and for good when the engine failed to load).
+  // The view's browser; null until it is created. A Navigate whose engine failed to load leaves it
+  // null, and a later Navigate tries to load the engine again.
   ICefBrowser* Browser() const;
 
   TOnBeforeBrowse OnBeforeBrowse;

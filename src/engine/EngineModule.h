@@ -20,8 +20,10 @@ struct TEngineEntryPoints {
 };
 
 // Loads and initialises the engine module if it is not loaded yet. Throws EOSError when the
-// library cannot be loaded and ECefException when it lacks an entry point or has another
-// interface version (nothing stays loaded then; a later call tries again).
+// library cannot be loaded, ECefException "Invalid CEF Library version" when it lacks an entry
+// point or has another interface version, and ECefException "The browser engine could not be
+// initialised" when its initialisation fails (nothing stays loaded then; a later call tries
+// again).
 const TEngineEntryPoints& LoadEngineModule();
 
 // Called with every view the component creates and destroys, so that CefShutdown can let go of

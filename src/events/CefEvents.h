@@ -86,14 +86,12 @@ struct TCefMenuInfo {
   int SecurityInfo = 0;
 };
 
-using TOnBeforeBrowse =
-    std::function<void(void* sender, ICefBrowser* browser, ICefFrame* frame,
-                       const ICefRequest& request, TCefHandlerNavtype navType, bool isRedirect,
-                       bool& Result)>;
-using TOnBeforePopup =
-    std::function<void(void* sender, ICefBrowser* parentBrowser,
-                       const TCefPopupFeatures& popupFeatures, TCefWindowInfo& windowInfo,
-                       TString& url, ICefClient*& client, bool& Result)>;
+using TOnBeforeBrowse = std::function<void(void* sender, ICefBrowser* browser, ICefFrame* frame,
+                                           const ICefRequest& request, TCefHandlerNavtype navType,
+                                           bool isRedirect, bool& Result)>;
+using TOnBeforePopup = std::function<void(
+    void* sender, ICefBrowser* parentBrowser, const TCefPopupFeatures& popupFeatures,
+    TCefWindowInfo& windowInfo, TString& url, ICefClient*& client, bool& Result)>;
 using TOnBeforeMenu = std::function<void(void* sender, ICefBrowser* browser,
                                          const TCefMenuInfo& menuInfo, bool& Result)>;
 using TOnTitleChange =

@@ -6,6 +6,7 @@
 #include "links/LocalPaths.h"
 #include "save/SelectedObject.h"
 #include "save/ShellCopy.h"
+#include "sysutils/Assert.h"
 
 namespace shell {
 namespace {
@@ -29,6 +30,7 @@ TSaveCommands::TSaveCommands(IPlatform& platform, IPopupMenu& menu, TSaveDialogF
 
 void TSaveCommands::ChromiumBeforeMenu(void* /*sender*/, ICefBrowser* /*browser*/,
                                        const TCefMenuInfo& menuInfo, bool& Result) {
+  SHELL_ASSERT(OnMainThread(), "SelectedObjectPath is used on the GUI thread only");
   SelectedObjectPath.clear();
   const TString link = TextUpToNul(menuInfo.LinkUrl);
   const TString decoded = DecodeLinkText(link, platform_.Text());
@@ -51,10 +53,12 @@ void TSaveCommands::ChromiumBeforeMenu(void* /*sender*/, ICefBrowser* /*browser*
 }
 
 bool TSaveCommands::actSaveAsUpdate() const {
+  SHELL_ASSERT(OnMainThread(), "SelectedObjectPath is used on the GUI thread only");
   return !SelectedObjectPath.empty();
 }
 
 void TSaveCommands::actSaveAsExecute() {
+  SHELL_ASSERT(OnMainThread(), "SelectedObjectPath is used on the GUI thread only");
   if (!FileExistsAt(platform_, SelectedObjectPath))
     throw Exception(Format(u"Файл \"%s\" не найден", {SelectedObjectPath}));
   {

@@ -1,4 +1,4 @@
-#include "SysUtils.h"
+#include "sysutils/SysUtils.h"
 
 #include <system_error>
 
@@ -150,7 +150,10 @@ TString SysErrorMessage(int code) {
 #endif
 }
 
+// The inner exception is kept, not thrown.
+// NOLINTBEGIN(bugprone-throw-keyword-missing)
 Exception::Exception(TString message, std::shared_ptr<const Exception> inner)
     : message_(std::move(message)), inner_(std::move(inner)), what_(Utf16ToUtf8(message_)) {}
+// NOLINTEND(bugprone-throw-keyword-missing)
 
 }  // namespace shell

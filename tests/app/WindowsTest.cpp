@@ -53,7 +53,7 @@ TEST_F(WindowsTest, TheCaptionIsTheTitleExactly) {
 }
 
 // Runs act on the message box that the next modal loop shows.
-void OnNextBox(std::function<void(QMessageBox&)> act) {
+void OnNextBox(const std::function<void(QMessageBox&)>& act) {
   QTimer::singleShot(0, [act] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);

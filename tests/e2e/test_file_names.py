@@ -1,41 +1,26 @@
 """Links to files whose names hold Cyrillic and accented letters or a "+", in the real shell, in
 the C locale and in a Russian one: the file itself is opened or started."""
 
-import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 from pathlib import Path
 
-from harness import ShellTestCase, wait_for
+from harness import ShellTestCase, russian_locale, wait_for
 from pages import block_position, page
 
 DOCUMENTS = ["Инструкция.txt", "Игры.txt", "Ádám.txt"]
 
 
-def russian_locale() -> tuple[dict, Path | None]:
-    """The environment of a Russian UTF-8 locale: the machine's own when it has one, else one
-    built with localedef into a temporary LOCPATH (returned, for removal)."""
-    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
-    for name in ("ru_RU.utf8", "ru_RU.UTF-8"):
-        if name in have:
-            return {"LC_ALL": "ru_RU.UTF-8", "LANG": "ru_RU.UTF-8"}, None
-    folder = Path(tempfile.mkdtemp(prefix="shell-locale-"))
-    subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", str(folder / "ru_RU.UTF-8")],
-                   check=True, capture_output=True)
-    return {"LC_ALL": "ru_RU.UTF-8", "LANG": "ru_RU.UTF-8", "LOCPATH": str(folder)}, folder
-
-
 class FileNameTest(ShellTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.russian, cls.locale_folder = russian_locale()
+        cls.locale_folder = Path(tempfile.mkdtemp(prefix="shell-locale-"))
+        cls.russian = russian_locale(cls.locale_folder)
 
     @classmethod
     def tearDownClass(cls):
-        if cls.locale_folder:
-            shutil.rmtree(cls.locale_folder, ignore_errors=True)
+        shutil.rmtree(cls.locale_folder, ignore_errors=True)
 
     def start_in(self, locale: dict, links: list[str], files: dict):
         # The shell alone runs in the locale; LANGUAGE and the other categories follow LC_ALL.

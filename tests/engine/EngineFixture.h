@@ -84,7 +84,7 @@ class EngineTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     EngineLibraryPath = T(QStringLiteral(SHELL_ENGINE_MODULE));
     EngineLocalesPath = T(QStringLiteral(SHELL_ENGINE_LOCALES));
-    SetCefExceptionHandler([this](std::exception_ptr error) { errors.push_back(error); });
+    SetCefExceptionHandler([this](const std::exception_ptr& error) { errors.push_back(error); });
     host = std::make_unique<THostWindow>();
     host->resize(800, 600);
     auto* layout = new QVBoxLayout(host.get());
@@ -138,7 +138,7 @@ class EngineTest : public ::testing::Test {
 
   // Writes a page into the temporary folder and gives its absolute path.
   QString WritePage(const QString& name, const QString& html) {
-    const QString path = dir_.filePath(name);
+    QString path = dir_.filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -122,6 +122,7 @@ class HandOffRulesTest : public EngineTest,
 
   std::vector<QString> Expand(const std::vector<QString>& urls) const {
     std::vector<QString> expanded;
+    expanded.reserve(urls.size());
     for (QString url : urls) expanded.push_back(url.replace(QStringLiteral("%S"), server.Url({})));
     return expanded;
   }

@@ -49,6 +49,7 @@ TString Start(const TString& launcher, const TString& target) {
 
 std::vector<std::string> Utf8(const std::vector<TString>& lines) {
   std::vector<std::string> out;
+  out.reserve(lines.size());
   for (const auto& line : lines) out.push_back(Utf16ToUtf8(line));
   return out;
 }

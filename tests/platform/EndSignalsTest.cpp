@@ -47,5 +47,14 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndSignalsTest, ::testing::Values(SIGTERM, SIG
                                                          : "Interrupt";
                          });
 
+#ifdef SHELL_ASSERTS
+// The pipe and the handlers belong to the process: a second object is a fault of the caller.
+TEST(EndSignalsDeathTest, ASecondObjectFailsItsPrecondition) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const TEndSignals first;
+  EXPECT_DEATH(const TEndSignals second, "one TEndSignals per process");
+}
+#endif
+
 }  // namespace
 }  // namespace shell

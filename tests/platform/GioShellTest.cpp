@@ -39,6 +39,7 @@ std::string DesktopExec(const std::string& program, const char* fieldCode) {
 
 bool RunTool(std::vector<std::string> argv) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
   pid_t pid;

@@ -42,6 +42,7 @@ TEST(IconvTextTest, ConvertsThroughTheCodePage) {
 std::optional<char16_t> IconvUnit(int codePage, unsigned char byte) {
   const std::string charset = "CP" + std::to_string(codePage);
   const iconv_t cd = iconv_open("UTF-16LE", charset.c_str());
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value is the address -1.
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   char in = static_cast<char>(byte);
   char out[8];

@@ -103,7 +103,8 @@ std::string Pattern(std::size_t size, unsigned seed) {
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The path in quotation marks, built by appending (a literal in front of a string sets off a false

@@ -118,6 +118,7 @@ class ReadHintsApplyTest : public ::testing::Test {
     EXPECT_EQ(mincore(map, kPages * kPage, vector.data()), 0);
     munmap(map, kPages * kPage);
     std::vector<bool> resident;
+    resident.reserve(vector.size());
     for (unsigned char page : vector) resident.push_back((page & 1) != 0);
     return resident;
   }

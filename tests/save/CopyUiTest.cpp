@@ -35,7 +35,7 @@ class CopyUiTest : public ::testing::Test {
   }
 
   // Runs act on the message box that the next modal loop shows.
-  static void OnNextBox(std::function<void(QMessageBox&)> act) {
+  static void OnNextBox(const std::function<void(QMessageBox&)>& act) {
     QTimer::singleShot(0, [act] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
@@ -104,7 +104,7 @@ TEST_F(CopyUiTest, ErrorBoxHasTheCriticalIconAndOneButton) {
 TEST_F(CopyUiTest, ProgressWindowStopsOnItsButtonAndOnEscape) {
   for (bool useEscape : {false, true}) {
     TCopyProgressWindow window;
-    window.Begin(QStringLiteral("/src/a.bin"), QStringLiteral("/dst/a.bin"), 100);
+    window.Begin(QStringLiteral("/src/a.bin"), QStringLiteral("/dst/a.bin"));
     EXPECT_TRUE(window.Progress(10, 100));
     if (useEscape) {
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -128,7 +128,7 @@ TEST_F(CopyUiTest, ProgressWindowStopsOnItsButtonAndOnEscape) {
 TEST_F(CopyUiTest, LongCopyShowsTheWindowAndItsCloseButtonStopsIt) {
   constexpr quint64 kTotal = 1u << 30;
   TCopyProgressWindow window;
-  window.Begin(QStringLiteral("/src/Годовой отчёт.pdf"), QStringLiteral("/dst/копия.pdf"), kTotal);
+  window.Begin(QStringLiteral("/src/Годовой отчёт.pdf"), QStringLiteral("/dst/копия.pdf"));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   quint64 done = 0;
   while (!window.isVisible() && std::chrono::steady_clock::now() < deadline) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 #include "links/LinkDecoding.h"
 #include "save/SaveCommands.h"
@@ -385,6 +386,14 @@ TEST(ExtractFileNameTest, TakesEverythingAfterTheLastDelimiter) {
   for (const auto& c : cases)
     EXPECT_EQ(ExtractFileName(c.path, c.style), c.name) << Utf16ToUtf8(c.path);
 }
+
+#ifdef SHELL_ASSERTS
+// SelectedObjectPath is the GUI thread's: touching it from another thread fails the check.
+TEST(SelectedObjectDeathTest, AnotherThreadFailsThePrecondition) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(std::thread(FinalizeSelectedObjectPath).join(), "GUI thread only");
+}
+#endif
 
 }  // namespace
 }  // namespace shell

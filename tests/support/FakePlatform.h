@@ -28,9 +28,9 @@ class TFakeText : public ITextConversion {
   TString LowerCase(TStringView text) const override {
     TString out(text);
     for (char16_t& c : out) {
-      if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        c += 0x20;
-      else if (c >= 0x0410 && c <= 0x042F)
+      // Latin, Latin-1 and Cyrillic capitals.
+      if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+          (c >= 0x0410 && c <= 0x042F))
         c += 0x20;
     }
     return out;

@@ -97,7 +97,6 @@ void TEnginePage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
   popup.Height = geometry.height();
   popup.GeometrySet = geometry.isValid() ? 1 : 0;
   popup.Dialog = request.destination() == QWebEngineNewWindowRequest::InNewDialog ? 1 : 0;
-  popup.UserInitiated = request.isUserInitiated() ? 1 : 0;
   // A blocked request ends here, unseen by the component, as a browser's pop-up blocker does.
   if (!handOff_.AllowPopup(this->url(), request.requestedUrl(), request.isUserInitiated())) return;
   // Whatever the component answers, no window is opened: the request is never taken up.

@@ -5,8 +5,6 @@
 
 #include <QWebEngineUrlRequestInterceptor>
 
-#include "platform/posix/IconvText.h"
-
 namespace shell::engine {
 
 class TFileCaseInterceptor : public QWebEngineUrlRequestInterceptor {
@@ -15,9 +13,6 @@ class TFileCaseInterceptor : public QWebEngineUrlRequestInterceptor {
   explicit TFileCaseInterceptor(QObject* parent);
 
   void interceptRequest(QWebEngineUrlRequestInfo& info) override;
-
- private:
-  TIconvText text_;  // only its case mapping is used, which is the same for every code page
 };
 
 }  // namespace shell::engine

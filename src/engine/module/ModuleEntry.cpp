@@ -1,6 +1,7 @@
 // The module's C entry points (see CefModuleApi.h).
 #include <QApplication>
 #include <QPointer>
+#include <QThread>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <memory>
@@ -28,6 +29,13 @@ TModuleState& State() {
   return state;
 }
 
+// Every entry point is called on the GUI thread, the one that owns the application object.
+void AssertGuiThread() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  Q_ASSERT_X(!application || QThread::currentThread() == application->thread(), "engine module",
+             "an entry point called on a thread other than the GUI thread");
+}
+
 QString FromModuleString(CefModuleString text) {
   return QString::fromUtf16(text.Str, static_cast<qsizetype>(text.Length));
 }
@@ -50,6 +58,7 @@ __attribute__((visibility("default"))) int cefmodule_interface_version(void) {
 }
 
 __attribute__((visibility("default"))) int cefmodule_initialize(CefModuleString localesPath) {
+  AssertGuiThread();
   TModuleState& state = State();
   if (state.initialized) return 0;
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 1;
@@ -68,6 +77,7 @@ __attribute__((visibility("default"))) int cefmodule_initialize(CefModuleString 
 
 __attribute__((visibility("default"))) CefModuleView* cefmodule_create_view(
     void* parent, const CefModuleCallbacks* callbacks) {
+  AssertGuiThread();
   TModuleState& state = State();
   if (!state.initialized || parent == nullptr || callbacks == nullptr) return nullptr;
   auto* view = new TModuleView(static_cast<QWidget*>(parent), Profile(), *callbacks);
@@ -77,27 +87,36 @@ __attribute__((visibility("default"))) CefModuleView* cefmodule_create_view(
 }
 
 __attribute__((visibility("default"))) void* cefmodule_view_widget(CefModuleView* view) {
+  AssertGuiThread();
   return static_cast<QWidget*>(reinterpret_cast<TModuleView*>(view));
 }
 
 __attribute__((visibility("default"))) void cefmodule_navigate(CefModuleView* view,
                                                                CefModuleString address) {
+  AssertGuiThread();
   reinterpret_cast<TModuleView*>(view)->Navigate(FromModuleString(address));
 }
 
 __attribute__((visibility("default"))) int cefmodule_can_go_back(CefModuleView* view) {
+  AssertGuiThread();
   return reinterpret_cast<TModuleView*>(view)->CanGoBack() ? 1 : 0;
 }
 
 __attribute__((visibility("default"))) void cefmodule_go_back(CefModuleView* view) {
+  AssertGuiThread();
   reinterpret_cast<TModuleView*>(view)->GoBack();
 }
 
 __attribute__((visibility("default"))) void cefmodule_destroy_view(CefModuleView* view) {
+  AssertGuiThread();
   if (view != nullptr) reinterpret_cast<TModuleView*>(view)->Destroy();
 }
 
 __attribute__((visibility("default"))) void cefmodule_shutdown(void) {
+  // Qt WebEngine goes with the application object: the module lets go of it before that.
+  Q_ASSERT_X(!State().initialized || QCoreApplication::instance(), "cefmodule_shutdown",
+             "called after the application object was destroyed");
+  AssertGuiThread();
   TModuleState& state = State();
   std::vector<QPointer<TModuleView>> views;
   views.swap(state.views);

@@ -4,17 +4,6 @@
 
 namespace shell::engine {
 
-TCrashPolicy::TAction TCrashPolicy::RendererDied(const QUrl& page, TClock::time_point now) {
-  if (lastPage_ && *lastPage_ == page && now - lastDeath_ <= kRepeatWindow) {
-    // The error page that follows starts afresh: if it dies too, it is reloaded first.
-    lastPage_.reset();
-    return TAction::ShowErrorPage;
-  }
-  lastPage_ = page;
-  lastDeath_ = now;
-  return TAction::Reload;
-}
-
 QString RendererErrorPage(const QUrl& start) {
   const QString href = start.toString(QUrl::FullyEncoded).toHtmlEscaped();
   return QStringLiteral(

@@ -6,27 +6,12 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <chrono>
-#include <optional>
+
+#include "engine/module/CrashPolicy.h"
 
 namespace shell::engine {
 
 class TEnginePage;
-
-// The decision alone, apart from the engine.
-class TCrashPolicy {
- public:
-  using TClock = std::chrono::steady_clock;
-  // A page that dies again within this time after it was reloaded is not reloaded once more.
-  static constexpr std::chrono::seconds kRepeatWindow{30};
-
-  enum class TAction { Reload, ShowErrorPage };
-  TAction RendererDied(const QUrl& page, TClock::time_point now = TClock::now());
-
- private:
-  std::optional<QUrl> lastPage_;
-  TClock::time_point lastDeath_;
-};
 
 // The text of the error page, with a link to start (an address the page may navigate to).
 QString RendererErrorPage(const QUrl& start);

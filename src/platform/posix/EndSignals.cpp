@@ -4,11 +4,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "sysutils/Assert.h"
+
 namespace shell {
 
 namespace {
 
 int signalPipe[2] = {-1, -1};
+bool instanceAlive = false;  // one object per process: the pipe and the handlers are the process's
 
 // Ctrl+C in the terminal that started the shell ends it as the session's end does.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
@@ -21,6 +24,8 @@ void OnEndSignal(int) {
 }  // namespace
 
 TEndSignals::TEndSignals() {
+  SHELL_ASSERT(!instanceAlive, "one TEndSignals per process");
+  instanceAlive = true;
   if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     signalPipe[0] = signalPipe[1] = -1;
     return;
@@ -33,6 +38,7 @@ TEndSignals::TEndSignals() {
 }
 
 TEndSignals::~TEndSignals() {
+  instanceAlive = false;
   for (int number : kEndSignals) signal(number, SIG_DFL);
   for (int& end : signalPipe) {
     if (end >= 0) close(end);

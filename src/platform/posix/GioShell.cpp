@@ -6,28 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 namespace shell {
 
 namespace {
-
-struct TGObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using TGObjectPtr = std::unique_ptr<T, TGObjectUnref>;
-
-struct TGFree {
-  void operator()(gpointer memory) const { g_free(memory); }
-};
-using TGCharPtr = std::unique_ptr<gchar, TGFree>;
-
-struct TGErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using TGErrorPtr = std::unique_ptr<GError, TGErrorFree>;
 
 // Per character, so that the text keeps its length (g_ascii_strdown stops at a NUL).
 std::string AsciiLower(std::string text) {
@@ -37,56 +20,34 @@ std::string AsciiLower(std::string text) {
 
 // The local path that a file: URI names, or nothing when it names another host or is malformed.
 std::optional<std::string> PathOfFileUri(const std::string& uri) {
-  gchar* rawHost = nullptr;
-  const TGCharPtr path(g_filename_from_uri(uri.c_str(), &rawHost, nullptr));
-  const TGCharPtr host(rawHost);
-  if (!path || (host && std::strcmp(host.get(), "localhost") != 0)) return std::nullopt;
-  return std::string(path.get());
-}
-
-std::intptr_t LaunchResult(gboolean launched, GError* rawError) {
-  const TGErrorPtr error(rawError);
-  return launched ? kShellSuccess : ShellCodeOfError(error.get());
+  g_autofree gchar* host = nullptr;
+  g_autofree gchar* path = g_filename_from_uri(uri.c_str(), &host, nullptr);
+  if (!path || (host && std::strcmp(host, "localhost") != 0)) return std::nullopt;
+  return std::string(path);
 }
 
 std::intptr_t OpenLocal(const std::string& path, bool explore) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return ShellCodeOfErrno(errno);
-  const bool folder = S_ISDIR(info.st_mode);
   // Only folders have an "explore" operation.
-  if (explore && !folder) return kShellNoAssociation;
+  if (explore && !S_ISDIR(info.st_mode)) return kShellNoAssociation;
 
-  const TGObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
-  std::string type = "inode/directory";
-  if (!folder) {
-    GError* rawError = nullptr;
-    const TGObjectPtr<GFileInfo> fileInfo(
-        g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
-                          G_FILE_QUERY_INFO_NONE, nullptr, &rawError));
-    const TGErrorPtr error(rawError);
-    if (!fileInfo) return ShellCodeOfError(error.get());
-    const char* contentType =
-        g_file_info_has_attribute(fileInfo.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE)
-            ? g_file_info_get_content_type(fileInfo.get())
-            : nullptr;
-    type = contentType ? contentType : "application/octet-stream";
-  }
-
-  const TGObjectPtr<GAppInfo> app(g_app_info_get_default_for_type(type.c_str(), FALSE));
-  if (!app) return kShellNoAssociation;
-  GList files = {file.get(), nullptr, nullptr};
-  GError* rawError = nullptr;
-  const gboolean launched = g_app_info_launch(app.get(), &files, nullptr, &rawError);
-  return LaunchResult(launched, rawError);
+  g_autoptr(GFile) file = g_file_new_for_path(path.c_str());
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GAppInfo) app = g_file_query_default_handler(file, nullptr, &error);
+  if (!app) return ShellCodeOfError(error);
+  GList files = {file, nullptr, nullptr};
+  if (!g_app_info_launch(app, &files, nullptr, &error)) return ShellCodeOfError(error);
+  return kShellSuccess;
 }
 
 std::intptr_t OpenUri(const std::string& uri, const std::string& scheme) {
-  const TGObjectPtr<GAppInfo> app(g_app_info_get_default_for_uri_scheme(scheme.c_str()));
+  g_autoptr(GAppInfo) app = g_app_info_get_default_for_uri_scheme(scheme.c_str());
   if (!app) return kShellNoAssociation;
   GList uris = {const_cast<char*>(uri.c_str()), nullptr, nullptr};
-  GError* rawError = nullptr;
-  const gboolean launched = g_app_info_launch_uris(app.get(), &uris, nullptr, &rawError);
-  return LaunchResult(launched, rawError);
+  g_autoptr(GError) error = nullptr;
+  if (!g_app_info_launch_uris(app, &uris, nullptr, &error)) return ShellCodeOfError(error);
+  return kShellSuccess;
 }
 
 }  // namespace
@@ -162,14 +123,14 @@ std::intptr_t GioShellExecute(TShellVerb verb, const std::string& target,
   // Windows answers an operation that the type does not register with "no association".
   if (verb == TShellVerb::Other) return kShellNoAssociation;
 
-  const TGCharPtr rawScheme(
-      target.empty() || target.front() == '/' ? nullptr : g_uri_parse_scheme(target.c_str()));
+  g_autofree gchar* rawScheme =
+      target.empty() || target.front() == '/' ? nullptr : g_uri_parse_scheme(target.c_str());
   std::optional<std::string> path;
   std::string scheme;
   if (!rawScheme) {
     path = target;
   } else {
-    scheme = AsciiLower(rawScheme.get());
+    scheme = AsciiLower(rawScheme);
     struct stat info;
     if (scheme == "file")
       path = PathOfFileUri(target);

@@ -27,7 +27,10 @@ class TIconv {
   }
   TIconv(const TIconv&) = delete;
   TIconv& operator=(const TIconv&) = delete;
-  bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool Valid() const {
+    // iconv_open's failure value is the address -1.
+    return cd_ != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+  }
   iconv_t Get() const { return cd_; }
 
  private:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/CopyTexts.h"
+#include "platform/posix/ProcessUmask.h"
 #include "platform/posix/TemporaryCopy.h"
 
 namespace shell {
@@ -84,10 +85,7 @@ struct TTarget {
 class TCopier {
  public:
   TCopier(ICopyUserInterface& ui, bool renameOnCollision)
-      : ui_(ui), renameOnCollision_(renameOnCollision) {
-    umask_ = ::umask(0);
-    ::umask(umask_);
-  }
+      : ui_(ui), renameOnCollision_(renameOnCollision), umask_(ProcessUmask()) {}
 
   // Copies source (already in its real spelling) to destination, or into it when that is a folder.
   TResult CopyFile(const TString& sourceShown, const fs::path& source, const fs::path& destination,

@@ -53,8 +53,9 @@ int StartDetached(const std::vector<std::string>& argv) {
   args.push_back(nullptr);
 
   struct rlimit limit = {};
-  const int descriptorLimit =
-      getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? limit.rlim_cur : 65536;
+  const int descriptorLimit = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536
+                                  ? static_cast<int>(limit.rlim_cur)
+                                  : 65536;
 
   // The grandchild writes its errno here when exec fails; a successful exec closes the pipe.
   int report[2];
