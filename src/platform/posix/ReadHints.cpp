@@ -23,7 +23,7 @@ namespace {
 constexpr std::uint64_t kLargestOffset = std::numeric_limits<std::int64_t>::max();
 // POSIX_FADV_WILLNEED reads at most max(read_ahead_kb, max_sectors_kb) of a call and drops the
 // rest; 128 KiB is the least of that on a block device, so longer ranges are asked in pieces.
-constexpr std::uint64_t kPieceBytes = 128 * 1024;
+constexpr std::uint64_t kPieceBytes = std::uint64_t{128} * 1024;
 // How far the asked pieces run ahead of the one waited for: enough to keep the medium busy, and
 // little enough that a page fault of the starting shell queues behind a fraction of a second of
 // a CD, not behind the whole list.
@@ -245,7 +245,8 @@ std::vector<std::string> ApplyReadHints(const std::filesystem::path& top,
   return errors;
 }
 
-std::shared_future<void> StartReadHints(std::filesystem::path list, std::filesystem::path top) {
+std::shared_future<void> StartReadHints(const std::filesystem::path& list,
+                                        const std::filesystem::path& top) {
   std::promise<void> done;
   std::shared_future<void> finished = done.get_future().share();
   // The hints only make the start quicker: whatever goes wrong with them, the start goes on. A

@@ -45,6 +45,7 @@ std::vector<std::string> ApplyReadHints(const std::filesystem::path& top,
 // while the medium is read; the future is ready when the sweep has ended, however it ended. A
 // missing list is no error (not every folder is packed with one); anything else wrong is written
 // to the standard error, prefixed with the list's path.
-std::shared_future<void> StartReadHints(std::filesystem::path list, std::filesystem::path top);
+std::shared_future<void> StartReadHints(const std::filesystem::path& list,
+                                        const std::filesystem::path& top);
 
 }  // namespace shell
