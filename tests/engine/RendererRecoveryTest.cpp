@@ -20,13 +20,18 @@ class RendererRecoveryTest : public EngineTest {
 
   long Count(const QString& title) const { return std::count(titles.begin(), titles.end(), title); }
 
-  // Ends the renderer and waits until the page named title has painted once more (count: how
-  // often it has painted before).
+  // Ends the renderer and waits until the page named title has loaded and painted once more: its
+  // own title, then its painted one, both after the kill. (Counting painted titles alone could
+  // take a late second report of the page's title before the kill for the reload, and kill again
+  // while the first reload is still under way.)
   void KillAndWaitForReload(const QString& title) {
-    const long before = Count(title + QStringLiteral(":ready"));
+    const auto from = static_cast<std::ptrdiff_t>(titles.size());
     chromium->Navigate(u"chrome://kill");
-    ASSERT_TRUE(WaitUntil([&] { return Count(title + QStringLiteral(":ready")) > before; }))
-        << "the page did not come back";
+    ASSERT_TRUE(WaitUntil([&] {
+      const auto loaded = std::find(titles.begin() + from, titles.end(), title);
+      return loaded != titles.end() &&
+             std::find(loaded, titles.end(), title + QStringLiteral(":ready")) != titles.end();
+    })) << "the page did not come back";
   }
 
   void KillAndWaitForErrorPage() {
