@@ -58,7 +58,9 @@ set(SHELL_LAYER_RULES
     "engine/module    shell_engine_module     qt webengine"
     # The windowing system is reached through Qt's own X11 connection: the GUI's matter, not the
     # operating system's.
-    "app              shell_app               qt x11")
+    "app              shell_app               qt x11"
+    # The folder's first step draws its start window through the system's libxcb, before Qt.
+    "start            autorun_start           os x11")
 
 # Windows: its headers belong to the Win32 platform layer, and to the one file of the base layer that
 # asks Windows for its error texts.

@@ -36,6 +36,9 @@ set(SHELL_QT_TRANSLATIONS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_TRANSLATIONS@")
 
 install(CODE "include(\"${_shell_portable_config}\")")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/PortableInstall.cmake)
+# The first step that autorun.sh starts (src/start), beside the engine's helper; after the run
+# time, which the script above lays out afresh. It needs nothing of the run time.
+install(TARGETS autorun_start DESTINATION "${SHELL_RUNTIME_DIR}/libexec")
 
 # zisofs stores the run time compressed (zlib, 32 KiB blocks) and Linux's ISO 9660 driver inflates
 # it as it reads: about half the bytes come from the disc. Other systems see the compressed bytes,

@@ -244,6 +244,14 @@ def shell_program(folder: Path) -> Path:
     return portable if portable.is_file() else folder / "autorun"
 
 
+def start_command(folder: Path) -> tuple[list[str], Path]:
+    """How a desktop's auto-run offer starts the folder, and from where: "/bin/sh autorun.sh" from
+    the medium's top where the folder has that script (the portable one), its shell otherwise."""
+    if (folder / "autorun.sh").is_file():
+        return ["/bin/sh", "autorun.sh"], folder
+    return [str(shell_program(folder))], Path("/")
+
+
 def engine_origin(pid: int) -> str:
     """The folder that the engine library of a running shell was mapped from."""
     try:
@@ -284,8 +292,9 @@ def run_once(medium: Medium, title: str, title_wait: Path, env: dict, log, at_ti
             raise RuntimeError("title_wait could not listen on the display")
     waiter, first_waiter = waiters
     started = time.monotonic()
-    shell = subprocess.Popen([str(shell_program(medium.mount))], env=env, stdout=log, stderr=log,
-                             stdin=subprocess.DEVNULL, cwd="/", start_new_session=True)
+    command, cwd = start_command(medium.mount)
+    shell = subprocess.Popen(command, env=env, stdout=log, stderr=log,
+                             stdin=subprocess.DEVNULL, cwd=cwd, start_new_session=True)
     try:
         if at_start:
             at_start()

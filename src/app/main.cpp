@@ -13,11 +13,13 @@
 #include "app/QtCopyDialogs.h"
 #include "app/QtTranslations.h"
 #include "app/SessionEnd.h"
+#include "app/StartStep.h"
 #include "app/StartWindow.h"
 #include "app/WindowLoss.h"
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/ReadHints.h"
+#include "platform/posix/StartHandOver.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ void SetQtPlatformEnvironment(const std::filesystem::path& folder) {
 
 int main(int, char** argv) {
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
+  // Before anything can start a child process.
+  const shell::TStartHandOver handOver = shell::TakeStartHandOver();
   // A packed folder brings the list of what its start reads: the medium is read for it in one
   // sweep, after the start window and before the engine.
   const std::filesystem::path folder =
@@ -75,13 +79,22 @@ int main(int, char** argv) {
 
   // A folder that brings its own run time is made for a disc or a stick: it shows at once that it
   // is starting. The system-Qt folder starts as it always did.
+  // Started by the folder's first step, the shell finds its window already there and the hints
+  // read; that window stays until the shell's own shows.
   std::error_code noRuntime;
   std::optional<shell::TStartWindow> startWindow;
+  shell::TStartWindowRelease startStepWindow(handOver.WindowFd);
   if (!folder.empty() && std::filesystem::is_directory(folder / "AutoPlay/Runtime", noRuntime)) {
-    startWindow.emplace();
-    startWindow->ShowWhile([&folder] {
+    const auto readHints = [&folder, &handOver] {
+      if (handOver.HintsRead) return std::shared_future<void>{};
       return shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
-    });
+    };
+    if (handOver.WindowFd < 0) {
+      startWindow.emplace();
+      startWindow->ShowWhile(readHints);
+    } else if (const std::shared_future<void> reading = readHints(); reading.valid()) {
+      reading.wait();
+    }
   }
 
   shell::TQtCopyDialogs copyDialogs;

@@ -2,6 +2,8 @@
 // the caller until the work has ended, and gives way to the first other window of the shell.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "app/OffscreenApplication.h"
+#include "app/StartStep.h"
 #include "app/StartWindow.h"
 
 namespace shell {
@@ -87,6 +90,32 @@ TEST_F(StartWindowTest, TheFirstOtherWindowTakesItsPlace) {
   QWidget later;
   later.show();
   EXPECT_TRUE(window.isVisible());
+}
+
+// The first step's window, kept by a pipe: it ends as the shell's first window shows, not with a
+// widget inside a window, and at the latest when the shell lets it go.
+TEST_F(StartWindowTest, TheFirstStepsWindowEndsWithTheShellsFirstWindow) {
+  const auto ended = [](int reader) {
+    char byte;
+    return fcntl(reader, F_SETFL, O_NONBLOCK) == 0 && read(reader, &byte, 1) == 0;
+  };
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  {
+    TStartWindowRelease release(ends[1]);
+    QWidget window;
+    auto* inside = new QWidget(&window);
+    inside->show();
+    EXPECT_FALSE(ended(ends[0])) << "a child widget is no window of the shell";
+    window.show();
+    EXPECT_TRUE(ended(ends[0]));
+  }
+  close(ends[0]);
+
+  ASSERT_EQ(pipe(ends), 0);
+  { TStartWindowRelease release(ends[1]); }
+  EXPECT_TRUE(ended(ends[0])) << "let go without a window";
+  close(ends[0]);
 }
 
 }  // namespace

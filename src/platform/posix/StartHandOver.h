@@ -1,0 +1,27 @@
+// What the folder's first step (src/start, autorun-start) hands to the shell it becomes, in the
+// environment: its start window, which the shell ends once it shows a window of its own, and
+// whether the medium's read hints are read already.
+#pragma once
+
+namespace shell {
+
+// The write end of a pipe whose read end the first step's start window watches: the window goes
+// when the pipe is closed (and so by itself when the shell ends).
+constexpr char kStartWindowFdVariable[] = "AUTORUN_START_WINDOW_FD";
+// "1" when the first step has read the folder's read hints: the shell need not again.
+constexpr char kReadHintsDoneVariable[] = "AUTORUN_READ_HINTS_DONE";
+
+struct TStartHandOver {
+  int WindowFd = -1;  // the pipe that keeps the first step's window, or -1
+  bool HintsRead = false;
+};
+
+// Takes the hand-over out of the environment, so that the programs the shell starts never see
+// it, and keeps the window's pipe from the shell's own child processes: a helper that held it
+// would keep the window on the screen. A descriptor that is not an open pipe is not taken.
+TStartHandOver TakeStartHandOver();
+
+// Ends the first step's window: closes its pipe.
+void EndStartWindow(int windowFd);
+
+}  // namespace shell

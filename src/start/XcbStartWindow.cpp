@@ -1,0 +1,258 @@
+#include "start/XcbStartWindow.h"
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace shell {
+namespace {
+
+#include <StartPicture.inc>  // written at build time by picture/WriteStartPicture.cpp
+
+// The text the window's title carries, as the shell's own start window has it.
+const char kWindowName[] = "Запуск диска...";
+
+// The calls this window makes, looked up in the system's libxcb.
+struct TXcb {
+  decltype(&::xcb_connect) Connect;
+  decltype(&::xcb_connection_has_error) HasError;
+  decltype(&::xcb_disconnect) Disconnect;
+  decltype(&::xcb_get_setup) GetSetup;
+  decltype(&::xcb_setup_roots_iterator) Roots;
+  decltype(&::xcb_setup_pixmap_formats) PixmapFormats;
+  decltype(&::xcb_setup_pixmap_formats_length) PixmapFormatsLength;
+  decltype(&::xcb_screen_allowed_depths_iterator) Depths;
+  decltype(&::xcb_depth_next) NextDepth;
+  decltype(&::xcb_depth_visuals_iterator) Visuals;
+  decltype(&::xcb_visualtype_next) NextVisual;
+  decltype(&::xcb_get_maximum_request_length) MaximumRequestLength;
+  decltype(&::xcb_generate_id) GenerateId;
+  decltype(&::xcb_create_pixmap) CreatePixmap;
+  decltype(&::xcb_create_gc) CreateGc;
+  decltype(&::xcb_put_image) PutImage;
+  decltype(&::xcb_free_gc) FreeGc;
+  decltype(&::xcb_create_window) CreateWindow;
+  decltype(&::xcb_free_pixmap) FreePixmap;
+  decltype(&::xcb_intern_atom) InternAtom;
+  decltype(&::xcb_intern_atom_reply) InternAtomReply;
+  decltype(&::xcb_change_property) ChangeProperty;
+  decltype(&::xcb_map_window) MapWindow;
+  decltype(&::xcb_flush) Flush;
+  decltype(&::xcb_get_file_descriptor) FileDescriptor;
+  decltype(&::xcb_poll_for_event) PollForEvent;
+};
+
+template <typename T>
+bool Find(void* library, const char* name, T& call) {
+  call = reinterpret_cast<T>(dlsym(library, name));
+  return call != nullptr;
+}
+
+bool LoadXcb(TXcb& x) {
+  void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return false;
+  return Find(library, "xcb_connect", x.Connect) &&
+         Find(library, "xcb_connection_has_error", x.HasError) &&
+         Find(library, "xcb_disconnect", x.Disconnect) &&
+         Find(library, "xcb_get_setup", x.GetSetup) &&
+         Find(library, "xcb_setup_roots_iterator", x.Roots) &&
+         Find(library, "xcb_setup_pixmap_formats", x.PixmapFormats) &&
+         Find(library, "xcb_setup_pixmap_formats_length", x.PixmapFormatsLength) &&
+         Find(library, "xcb_screen_allowed_depths_iterator", x.Depths) &&
+         Find(library, "xcb_depth_next", x.NextDepth) &&
+         Find(library, "xcb_depth_visuals_iterator", x.Visuals) &&
+         Find(library, "xcb_visualtype_next", x.NextVisual) &&
+         Find(library, "xcb_get_maximum_request_length", x.MaximumRequestLength) &&
+         Find(library, "xcb_generate_id", x.GenerateId) &&
+         Find(library, "xcb_create_pixmap", x.CreatePixmap) &&
+         Find(library, "xcb_create_gc", x.CreateGc) && Find(library, "xcb_put_image", x.PutImage) &&
+         Find(library, "xcb_free_gc", x.FreeGc) &&
+         Find(library, "xcb_create_window", x.CreateWindow) &&
+         Find(library, "xcb_free_pixmap", x.FreePixmap) &&
+         Find(library, "xcb_intern_atom", x.InternAtom) &&
+         Find(library, "xcb_intern_atom_reply", x.InternAtomReply) &&
+         Find(library, "xcb_change_property", x.ChangeProperty) &&
+         Find(library, "xcb_map_window", x.MapWindow) && Find(library, "xcb_flush", x.Flush) &&
+         Find(library, "xcb_get_file_descriptor", x.FileDescriptor) &&
+         Find(library, "xcb_poll_for_event", x.PollForEvent);
+}
+
+// The root visual, when it is true colour with 8 bits of red, green and blue in the usual places
+// and its depth is stored in 32 bits a pixel: the picture's own layout, so it is sent as it is.
+bool RootTakesThePicture(const TXcb& x, xcb_connection_t* connection, const xcb_screen_t& screen) {
+  const xcb_setup_t* setup = x.GetSetup(connection);
+  const xcb_format_t* formats = x.PixmapFormats(setup);
+  bool wide = false;
+  for (int i = 0; i < x.PixmapFormatsLength(setup); ++i) {
+    if (formats[i].depth == screen.root_depth) wide = formats[i].bits_per_pixel == 32;
+  }
+  if (!wide) return false;
+  for (auto depths = x.Depths(&screen); depths.rem > 0; x.NextDepth(&depths)) {
+    if (depths.data->depth != screen.root_depth) continue;
+    for (auto visuals = x.Visuals(depths.data); visuals.rem > 0; x.NextVisual(&visuals)) {
+      const xcb_visualtype_t& visual = *visuals.data;
+      if (visual.visual_id == screen.root_visual) {
+        return visual._class == XCB_VISUAL_CLASS_TRUE_COLOR && visual.red_mask == 0xff0000 &&
+               visual.green_mask == 0xff00 && visual.blue_mask == 0xff;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<std::uint32_t> PicturePixels(bool serverIsBigEndian) {
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<size_t>(kStartPictureWidth) * kStartPictureHeight);
+  for (size_t i = 0; i + 1 < sizeof kStartPictureRuns / sizeof kStartPictureRuns[0]; i += 2) {
+    std::uint32_t pixel = kStartPictureRuns[i + 1];
+    if (serverIsBigEndian != (std::endian::native == std::endian::big)) {
+      pixel = __builtin_bswap32(pixel);
+    }
+    pixels.insert(pixels.end(), kStartPictureRuns[i], pixel);
+  }
+  pixels.resize(static_cast<size_t>(kStartPictureWidth) * kStartPictureHeight);
+  return pixels;
+}
+
+xcb_atom_t Atom(const TXcb& x, xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = x.InternAtomReply(
+      connection, x.InternAtom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// A pixmap holding the picture, which the window takes as its background: the server then draws
+// it whenever the window is exposed, with nothing to do on this side.
+xcb_pixmap_t PicturePixmap(const TXcb& x, xcb_connection_t* connection,
+                           const xcb_screen_t& screen) {
+  const xcb_pixmap_t pixmap = x.GenerateId(connection);
+  x.CreatePixmap(connection, screen.root_depth, pixmap, screen.root, kStartPictureWidth,
+                 kStartPictureHeight);
+  const xcb_gcontext_t gc = x.GenerateId(connection);
+  x.CreateGc(connection, gc, pixmap, 0, nullptr);
+  const bool bigEndian = x.GetSetup(connection)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+  const std::vector<std::uint32_t> pixels = PicturePixels(bigEndian);
+  // In strips that fit one request, whatever the server's limit.
+  const std::uint32_t requestBytes = x.MaximumRequestLength(connection) * 4;
+  const std::uint32_t rowBytes = kStartPictureWidth * 4;
+  const int rowsAtOnce =
+      requestBytes > rowBytes + 64 ? static_cast<int>((requestBytes - 64) / rowBytes) : 1;
+  for (int top = 0; top < kStartPictureHeight; top += rowsAtOnce) {
+    const int rows = std::min(rowsAtOnce, kStartPictureHeight - top);
+    x.PutImage(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, kStartPictureWidth,
+               static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0,
+               screen.root_depth, static_cast<std::uint32_t>(rows) * rowBytes,
+               reinterpret_cast<const std::uint8_t*>(pixels.data() + static_cast<size_t>(top) *
+                                                                         kStartPictureWidth));
+  }
+  x.FreeGc(connection, gc);
+  return pixmap;
+}
+
+// What a window manager needs to show it as the shell's start window: its name, a splash without
+// a frame, at its place, never taking the focus.
+void DescribeWindow(const TXcb& x, xcb_connection_t* connection, xcb_window_t window,
+                    std::int16_t left, std::int16_t top) {
+  const xcb_atom_t utf8 = Atom(x, connection, "UTF8_STRING");
+  const auto name = static_cast<std::uint32_t>(std::strlen(kWindowName));
+  x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, utf8, 8, name,
+                   kWindowName);
+  x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, Atom(x, connection, "_NET_WM_NAME"),
+                   utf8, 8, name, kWindowName);
+  const char windowClass[] = "autorun\0Autorun";
+  x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                   sizeof windowClass, windowClass);
+  const xcb_atom_t splash = Atom(x, connection, "_NET_WM_WINDOW_TYPE_SPLASH");
+  x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window,
+                   Atom(x, connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &splash);
+  const std::uint32_t noDecorations[5] = {2, 0, 0, 0, 0};  // flags: decorations; none
+  const xcb_atom_t motif = Atom(x, connection, "_MOTIF_WM_HINTS");
+  x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, motif, motif, 32, 5, noDecorations);
+  const std::uint32_t noInput[9] = {1, 0};  // flags: input; no input
+  x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                   32, 9, noInput);
+  // The program's position and size, fixed.
+  std::uint32_t sizes[18] = {4 | 8 | 16 | 32};
+  sizes[1] = static_cast<std::uint32_t>(left);
+  sizes[2] = static_cast<std::uint32_t>(top);
+  sizes[3] = sizes[5] = sizes[7] = kStartPictureWidth;
+  sizes[4] = sizes[6] = sizes[8] = kStartPictureHeight;
+  x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                   XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizes);
+}
+
+void Tell(int fd) {
+  if (fd < 0) return;
+  const char byte = 1;
+  while (write(fd, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+// Until quitFd ends or speaks, or the display goes; the window needs nothing from this side.
+void WaitForQuit(const TXcb& x, xcb_connection_t* connection, int quitFd) {
+  pollfd watched[2] = {{quitFd, POLLIN, 0}, {x.FileDescriptor(connection), POLLIN, 0}};
+  while (true) {
+    if (poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (watched[0].revents != 0) return;
+    while (xcb_generic_event_t* event = x.PollForEvent(connection)) std::free(event);
+    if (x.HasError(connection) != 0) return;
+  }
+}
+
+}  // namespace
+
+bool ShowStartWindowUntil(int quitFd, int shownFd) {
+  TXcb x{};
+  xcb_connection_t* connection = nullptr;
+  int screenNumber = 0;
+  if (!LoadXcb(x) || (connection = x.Connect(nullptr, &screenNumber)) == nullptr ||
+      x.HasError(connection) != 0) {
+    Tell(shownFd);
+    if (connection != nullptr) x.Disconnect(connection);
+    return false;
+  }
+  auto screens = x.Roots(x.GetSetup(connection));
+  for (int i = 0; i < screenNumber && screens.rem > 1; ++i) --screens.rem, ++screens.data;
+  const xcb_screen_t& screen = *screens.data;
+
+  const xcb_window_t window = x.GenerateId(connection);
+  const auto left = static_cast<std::int16_t>((screen.width_in_pixels - kStartPictureWidth) / 2);
+  const auto top = static_cast<std::int16_t>((screen.height_in_pixels - kStartPictureHeight) / 2);
+  // Where the root's pixels are not laid out as the picture's, the window is plain white.
+  xcb_pixmap_t pixmap = XCB_NONE;
+  std::uint32_t background = screen.white_pixel;
+  std::uint32_t mask = XCB_CW_BACK_PIXEL;
+  if (RootTakesThePicture(x, connection, screen)) {
+    pixmap = PicturePixmap(x, connection, screen);
+    background = pixmap;
+    mask = XCB_CW_BACK_PIXMAP;
+  }
+  x.CreateWindow(connection, XCB_COPY_FROM_PARENT, window, screen.root, left, top,
+                 kStartPictureWidth, kStartPictureHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                 screen.root_visual, mask, &background);
+  if (pixmap != XCB_NONE) x.FreePixmap(connection, pixmap);  // the window keeps it
+  DescribeWindow(x, connection, window, left, top);
+  x.MapWindow(connection, window);
+  // A round trip: when its answer is back, the server has mapped the window.
+  Atom(x, connection, "WM_STATE");
+  Tell(shownFd);
+  WaitForQuit(x, connection, quitFd);
+  x.Disconnect(connection);
+  return true;
+}
+
+}  // namespace shell
