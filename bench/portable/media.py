@@ -142,8 +142,16 @@ def make_image(kind: str, folder: Path, image: Path, order: list[Path] | None = 
                        check=True)
         subprocess.run(["mkfs.ext4", "-q", "-d", str(folder), str(image)], check=True)
     elif kind == "squashfs":
+        # As the disc image's sort weights place the files of a zisofs image: given an order,
+        # the files lie in it.
+        sort = []
+        if order is not None:
+            sort_file = image.with_suffix(".sort")
+            sort_file.write_text("".join(f"{path.as_posix()} {32767 - i}\n"
+                                         for i, path in enumerate(order)), encoding="utf-8")
+            sort = ["-sort", str(sort_file)]
         subprocess.run(["mksquashfs", str(folder), str(image), "-comp", "gzip", "-b", "32K",
-                        "-noappend", "-quiet", "-no-progress"], check=True)
+                        "-noappend", "-quiet", "-no-progress", *sort], check=True)
     elif kind == "erofs":
         subprocess.run(["mkfs.erofs", "-zlz4hc", "--quiet", str(image), str(folder)], check=True)
     else:
