@@ -40,13 +40,12 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/PortableInstall.cmake)
 # time, which the script above lays out afresh. It needs nothing of the run time.
 install(TARGETS autorun_start DESTINATION "${SHELL_RUNTIME_DIR}/libexec")
 
-# zisofs stores the run time compressed (zlib, 32 KiB blocks) and Linux's ISO 9660 driver inflates
-# it as it reads: about half the bytes come from the disc. Other systems see the compressed bytes,
-# so the author's Content and the top of the folder stay as they are.
-option(SHELL_DISC_ZISOFS "Store the run time zisofs-compressed on the disc image" OFF)
+# The image stores the run time zisofs-compressed (tools/kit/make-image): Linux's ISO 9660 driver
+# inflates it as it reads, and a start from a CD reads half the bytes. OFF stores it plain.
+option(SHELL_DISC_ZISOFS "Store the run time zisofs-compressed on the disc image" ON)
 set(_shell_disc_filters)
-if(SHELL_DISC_ZISOFS)
-  set(_shell_disc_filters --zisofs "/${SHELL_RUNTIME_DIR}" --zisofs /AutoPlay/CEF1Libs)
+if(NOT SHELL_DISC_ZISOFS)
+  set(_shell_disc_filters --plain)
 endif()
 
 # The disc image of the installed folder, written by the same script as an author's make-disc.
