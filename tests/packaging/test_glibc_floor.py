@@ -1,0 +1,123 @@
+"""The portable folder's glibc floor below 2.36: cmake/weaken-version-need, which marks a library's
+GLIBC_2.36 need weak where the folder's own arc4random library (runtime/arc4random) defines what
+it asks for, and scripts/portable-floors, which must not count such a need and must count every
+other. The fixtures are tiny libraries built here with the C compiler ($CC or cc).
+
+    python3 -m unittest -v test_glibc_floor      (in tests/packaging)"""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+SOURCE = HERE.parents[1]
+WEAKEN = SOURCE / "cmake" / "weaken-version-need"
+FLOORS = SOURCE / "scripts" / "portable-floors"
+SHIM = "libshell-arc4random.so"
+CC = os.environ.get("CC", "cc")
+
+
+def run(*command, check=True) -> subprocess.CompletedProcess:
+    return subprocess.run([str(c) for c in command], check=check, capture_output=True, text=True,
+                          env=dict(os.environ, LC_ALL="C"))
+
+
+def build_library(folder: Path, name: str, source: str, *flags: str) -> Path:
+    code = folder / f"{name}.c"
+    code.write_text(source)
+    library = folder / name
+    run(CC, "-shared", "-fPIC", "-O2", f"-Wl,-soname,{name}", *flags, "-o", library, code)
+    return library
+
+
+def needs(library: Path) -> dict[str, str]:
+    """The library's version needs and their flags, as readelf reads them."""
+    text = run("readelf", "--wide", "--version-info", library).stdout
+    return dict(re.findall(r"Name: (\S+)\s+Flags: (\S+)", text))
+
+
+def weaken(*files: Path, listing=False) -> subprocess.CompletedProcess:
+    return run(WEAKEN, "--version", "GLIBC_2.36", "--provider", files[0].parent / SHIM,
+               *(["--list"] if listing else []), *files, check=False)
+
+
+class GlibcFloorTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.built = Path(tempfile.mkdtemp(prefix="glibc-floor-"))
+        cls.addClassCleanup(shutil.rmtree, cls.built)
+        build_library(cls.built, SHIM, (SOURCE / "runtime/arc4random/arc4random.c").read_text(),
+                      "-fvisibility=hidden")
+        draw = "#include <stdlib.h>\nunsigned draw(void) {{ unsigned v; {}; return v; }}\n"
+        build_library(cls.built, "libdraw.so",
+                      draw.format("arc4random_buf(&v, sizeof v); v ^= arc4random()"))
+        build_library(cls.built, "libuniform.so", draw.format("v = arc4random_uniform(6)"))
+
+    def setUp(self):
+        self.folder = Path(tempfile.mkdtemp(prefix="folder-", dir=self.built))
+        for name in (SHIM, "libdraw.so", "libuniform.so"):
+            shutil.copy(self.built / name, self.folder / name)
+        self.shim, self.draw = self.folder / SHIM, self.folder / "libdraw.so"
+
+    def depend_on_the_shim(self, library: Path):
+        run("patchelf", "--add-needed", SHIM, library)
+
+    def test_the_need_becomes_weak_and_nothing_else_changes(self):
+        self.assertEqual(needs(self.draw)["GLIBC_2.36"], "none")
+        self.assertEqual(weaken(self.draw, listing=True).stdout, f"{self.draw}\n")
+        self.depend_on_the_shim(self.draw)
+        before = self.draw.read_bytes()
+        result = weaken(self.draw, self.shim)
+        self.assertEqual((result.returncode, result.stdout), (0, f"{self.draw}\n"))
+        after = self.draw.read_bytes()
+        self.assertEqual(len(after), len(before))
+        changed = [i for i, (a, b) in enumerate(zip(before, after)) if a != b]
+        self.assertTrue(changed)
+        self.assertLessEqual(changed[-1] - changed[0], 1)  # the one flags field (16 bits)
+        flags = needs(self.draw)
+        self.assertEqual(flags.pop("GLIBC_2.36"), "WEAK")
+        self.assertEqual(set(flags.values()), {"none"})
+        # a second run finds nothing left to do
+        self.assertEqual((weaken(self.draw).returncode, weaken(self.draw).stdout), (0, ""))
+        self.assertEqual(self.draw.read_bytes(), after)
+
+    def test_what_it_refuses_it_leaves_as_it_was(self):
+        uniform = self.folder / "libuniform.so"
+        self.depend_on_the_shim(uniform)
+        cases = [  # (file, what the error names)
+            (uniform, "arc4random_uniform"),  # a symbol the folder's library does not define
+            (self.draw, f"does not list {SHIM}"),  # the folder's library not among its needs
+        ]
+        for library, named in cases:
+            with self.subTest(library.name):
+                before = library.read_bytes()
+                result = weaken(library)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(named, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(library.read_bytes(), before)
+
+    def test_the_floor_counts_a_weak_need_only_where_the_folder_does_not_cover_it(self):
+        (self.folder / "libuniform.so").unlink()
+        self.depend_on_the_shim(self.draw)
+        floor = lambda: run(FLOORS, "--shell", self.folder).stdout.splitlines()[0]
+        self.assertEqual(floor(), "GLIBC=2.36")  # as built
+        weaken(self.draw)
+        # the newest other need is the folder's arc4random's own: getrandom, 2.25
+        self.assertEqual(floor(), "GLIBC=2.25")
+        self.assertIn(f"GLIBC_2.36       weak in libdraw.so: arc4random, arc4random_buf from "
+                      f"the folder's {SHIM}", run(FLOORS, self.folder).stdout)
+        run("patchelf", "--remove-needed", SHIM, self.draw)
+        self.assertEqual(needs(self.draw)["GLIBC_2.36"], "WEAK")
+        self.assertEqual(floor(), "GLIBC=2.36")  # weak, but what it asks for is not among its needs
+        self.depend_on_the_shim(self.draw)
+        self.shim.unlink()
+        self.assertEqual(floor(), "GLIBC=2.36")  # and not in the folder
+
+
+if __name__ == "__main__":
+    unittest.main()
