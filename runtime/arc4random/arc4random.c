@@ -1,9 +1,9 @@
 /* arc4random and arc4random_buf for systems whose C library is older than 2.36, which first
  * defines them. The portable folder's libevent and libexpat come from a system with 2.36 and
- * ask for both; their need of that C library version is weak in the folder, and this library
- * is among their dependencies. Where the C library has its own, the loader takes those: it
- * comes first in every lookup scope (the programs link it directly). Here they are not buffered
- * (each call asks the kernel), so a fork or a thread never shares a stream of bytes. */
+ * ask for them as arc4random@GLIBC_2.36; in the folder that need of theirs is weak and this
+ * library is among their dependencies. Where the C library has its own, the loader takes those:
+ * it comes first in every lookup scope (the programs link it directly). Each call asks the
+ * kernel (no buffer), so a fork or a thread never shares a stream of bytes. */
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>

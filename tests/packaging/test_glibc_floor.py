@@ -50,8 +50,9 @@ class GlibcFloorTest(unittest.TestCase):
     def setUpClass(cls):
         cls.built = Path(tempfile.mkdtemp(prefix="glibc-floor-"))
         cls.addClassCleanup(shutil.rmtree, cls.built)
-        build_library(cls.built, SHIM, (SOURCE / "runtime/arc4random/arc4random.c").read_text(),
-                      "-fvisibility=hidden")
+        shim = SOURCE / "runtime" / "arc4random"
+        build_library(cls.built, SHIM, (shim / "arc4random.c").read_text(), "-fvisibility=hidden",
+                      f"-Wl,--version-script={shim / 'arc4random.map'}")
         draw = "#include <stdlib.h>\nunsigned draw(void) {{ unsigned v; {}; return v; }}\n"
         build_library(cls.built, "libdraw.so",
                       draw.format("arc4random_buf(&v, sizeof v); v ^= arc4random()"))
