@@ -35,7 +35,7 @@ set(SHELL_QT_TRANSLATIONS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_TRANSLATIONS@")
 ]] @ONLY)
 
 # The folder's own arc4random for systems whose glibc is older than 2.36 (runtime/arc4random).
-add_subdirectory("${PROJECT_SOURCE_DIR}/runtime/arc4random" "${PROJECT_BINARY_DIR}/runtime/arc4random")
+add_subdirectory(runtime/arc4random)
 
 install(CODE "include(\"${_shell_portable_config}\")")
 install(CODE "set(SHELL_ARC4RANDOM \"$<TARGET_FILE:shell_arc4random>\")")

@@ -121,7 +121,8 @@ execute_process(COMMAND ${weaken} --list ${bundled} ${plugin_files} ${executable
                         "${folder}/AutoPlay/CEF1Libs/libcef.so"
                 OUTPUT_VARIABLE asking OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "The folder needs a glibc newer than 2.35 for more than arc4random (above)")
+  message(FATAL_ERROR "cmake/weaken-version-need failed (above): a file of the folder that it "
+                      "cannot read, or one that asks for more of GLIBC_2.36 than arc4random")
 endif()
 string(REPLACE "\n" ";" asking "${asking}")
 foreach(file IN LISTS asking)
