@@ -1,7 +1,8 @@
 """The portable folder's glibc floor below 2.36: cmake/weaken-version-need, which marks a library's
 GLIBC_2.36 need weak where the folder's own arc4random library (runtime/arc4random) defines what
-it asks for, and scripts/portable-floors, which must not count such a need and must count every
-other. The fixtures are tiny libraries built here with the C compiler ($CC or cc).
+it asks for; scripts/portable-floors, which must not count such a need and must count every
+other; and that library where the system's randomness fails. The fixtures are tiny libraries
+and programs built here with the C compiler ($CC or cc).
 
     python3 -m unittest -v test_glibc_floor      (in tests/packaging)"""
 
@@ -34,6 +35,13 @@ def build_library(folder: Path, name: str, source: str, *flags: str) -> Path:
     return library
 
 
+def build_shim(folder: Path) -> Path:
+    """The folder's own arc4random library, built as runtime/arc4random builds it."""
+    shim = SOURCE / "runtime" / "arc4random"
+    return build_library(folder, SHIM, (shim / "arc4random.c").read_text(), "-fvisibility=hidden",
+                         f"-Wl,--version-script={shim / 'arc4random.map'}")
+
+
 def needs(library: Path) -> dict[str, str]:
     """The library's version needs and their flags, as readelf reads them."""
     text = run("readelf", "--wide", "--version-info", library).stdout
@@ -50,9 +58,7 @@ class GlibcFloorTest(unittest.TestCase):
     def setUpClass(cls):
         cls.built = Path(tempfile.mkdtemp(prefix="glibc-floor-"))
         cls.addClassCleanup(shutil.rmtree, cls.built)
-        shim = SOURCE / "runtime" / "arc4random"
-        build_library(cls.built, SHIM, (shim / "arc4random.c").read_text(), "-fvisibility=hidden",
-                      f"-Wl,--version-script={shim / 'arc4random.map'}")
+        build_shim(cls.built)
         draw = "#include <stdlib.h>\nunsigned draw(void) {{ unsigned v; {}; return v; }}\n"
         build_library(cls.built, "libdraw.so",
                       draw.format("arc4random_buf(&v, sizeof v); v ^= arc4random()"))
@@ -118,6 +124,42 @@ class GlibcFloorTest(unittest.TestCase):
         self.depend_on_the_shim(self.draw)
         self.shim.unlink()
         self.assertEqual(floor(), "GLIBC=2.36")  # and not in the folder
+
+
+class FoldersArc4randomTest(unittest.TestCase):
+    """The folder's own arc4random_buf where the system's randomness fails: a kernel without
+    getrandom(2) gives the random device's bytes; where there are none the process ends with a
+    message on the standard error, never with bytes that are not random."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.built = Path(tempfile.mkdtemp(prefix="arc4random-"))
+        cls.addClassCleanup(shutil.rmtree, cls.built)
+        cls.shim = build_shim(cls.built)
+        cls.draw = cls.built / "arc4random_faults"
+        run(CC, "-O2", "-o", cls.draw, HERE / "arc4random_faults.c", "-ldl")
+
+    def test_bytes_from_the_kernel_or_the_random_device_else_an_abort(self):
+        cases = [  # (system calls made to fail, what the user gets: None for bytes)
+            ([], None),
+            (["getrandom=38"], None),  # ENOSYS: a kernel before 3.17
+            (["getrandom=1"], "no random bytes from the system: Operation not permitted"),
+            (["getrandom=38", "openat=2"], "no random bytes from the system: cannot open "
+                                           "/dev/urandom"),
+        ]
+        for failing, message in cases:
+            with self.subTest(failing=failing):
+                result = run(self.draw, self.shim, *failing, check=False)
+                if message is None:
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    lines = result.stdout.split()
+                    self.assertEqual(len(lines), 2)
+                    self.assertRegex(lines[0], "^[0-9a-f]{64}$")
+                    self.assertNotEqual(lines[0], lines[1])
+                else:
+                    self.assertEqual(result.returncode, -6)  # SIGABRT
+                    self.assertEqual(result.stdout, "")
+                    self.assertEqual(result.stderr, f"arc4random: {message}\n")
 
 
 if __name__ == "__main__":
