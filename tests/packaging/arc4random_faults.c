@@ -2,7 +2,7 @@
  * first) and prints them in hex, after a seccomp filter has made the given system calls fail
  * with the given error number, e.g. "getrandom=38" for a kernel without getrandom(2).
  *   arc4random_faults LIBRARY [CALL=ERRNO]...      (CALL: getrandom, openat)
- * Built by tests/packaging/test_glibc_floor.py. */
+ * Exits 77 where the system refuses the filter. Built by tests/packaging/test_glibc_floor.py. */
 #include <dlfcn.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -40,7 +40,14 @@ int main(int argc, char** argv) {
   void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
   void (*draw)(void*, size_t) =
       library ? (void (*)(void*, size_t))dlsym(library, "arc4random_buf") : NULL;
-  if (draw == NULL || fail_calls(argc - 2, argv + 2) != 0) return 2;
+  if (draw == NULL) {
+    fprintf(stderr, "arc4random_faults: no arc4random_buf in %s\n", argv[1]);
+    return 2;
+  }
+  if (fail_calls(argc - 2, argv + 2) != 0) {
+    perror("arc4random_faults: no seccomp filter");
+    return 77;
+  }
   for (int round = 0; round < 2; ++round) {
     unsigned char bytes[32];
     draw(bytes, sizeof bytes);

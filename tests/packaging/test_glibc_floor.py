@@ -150,6 +150,8 @@ class FoldersArc4randomTest(unittest.TestCase):
         for failing, message in cases:
             with self.subTest(failing=failing):
                 result = run(self.draw, self.shim, *failing, check=False)
+                if result.returncode == 77:
+                    self.skipTest(result.stderr.strip())
                 if message is None:
                     self.assertEqual((result.returncode, result.stderr), (0, ""))
                     lines = result.stdout.split()
