@@ -3,7 +3,8 @@ folder bound in read-only below a path with spaces and Cyrillic letters, the rea
 on the X server outside, a recorder as the launcher and as the desktop's application. The folder
 is started as the desktop's auto-run offer starts it; a copy of it as a FAT stick holds it (the
 names and bytes through a real FAT32 image, the execute bits that showexec leaves) is started that
-way and from a terminal.
+way and from a terminal. Below the folder's floor (Debian 11) the start script's message, and
+there and in Debian 12 the folder's libevent and libexpat with its own arc4random by themselves.
 
 PORTABLE_ROOT is the Debian root, PORTABLE_FOLDER the folder (on the host); scripts/test-portable
 prepares both and runs this under Xvfb."""
