@@ -573,7 +573,7 @@ class FoldersArc4randomTest(RootedTest):
                        stdout=subprocess.DEVNULL)
 
     def probe_in(self, system: Path, libraries: list[Path]) -> tuple[list[str], str]:
-        """The probe's lines and the loader's bindings of arc4random_buf and arc4random."""
+        """The probe's lines and the loader's output (its bindings among it)."""
         inside = PLACE / "AutoPlay" / "Runtime" / "lib"
         search = ":".join(str(p) for p in [*libraries, inside])
         result = subprocess.run(
