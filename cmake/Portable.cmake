@@ -34,7 +34,11 @@ set(SHELL_QT_DATA "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_DATA@")
 set(SHELL_QT_TRANSLATIONS "@QT6_INSTALL_PREFIX@/@QT6_INSTALL_TRANSLATIONS@")
 ]] @ONLY)
 
+# The folder's own arc4random for systems whose glibc is older than 2.36 (runtime/arc4random).
+add_subdirectory(runtime/arc4random)
+
 install(CODE "include(\"${_shell_portable_config}\")")
+install(CODE "set(SHELL_ARC4RANDOM \"$<TARGET_FILE:shell_arc4random>\")")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/PortableInstall.cmake)
 # The first step that autorun.sh starts (src/start), beside the engine's helper; after the run
 # time, which the script above lays out afresh. It needs nothing of the run time.

@@ -106,6 +106,41 @@ foreach(plugin IN LISTS plugin_files)
 endforeach()
 shell_set_runpath("${helper}" "$ORIGIN/../lib")
 
+# Debian 12's libevent and libexpat ask for arc4random and arc4random_buf, which glibc has from
+# 2.36 on; nothing else in the folder needs more than 2.35. So the folder holds its own two
+# (runtime/arc4random), each file that asks for them lists that library among its needed ones,
+# and its need of GLIBC_2.36 becomes weak: an older glibc's loader then takes the file, and the
+# symbols bind to glibc's where it has them (it comes first in the lookup scope), else to the
+# folder's. Any other symbol of that version stops the install (cmake/weaken-version-need).
+set(arc4random "${runtime}/lib/libshell-arc4random.so")
+shell_copy("${SHELL_ARC4RANDOM}" "${arc4random}")
+file(GLOB bundled "${runtime}/lib/*")
+set(weaken "${SHELL_PYTHON}" "${SHELL_SOURCE_DIR}/cmake/weaken-version-need" --version GLIBC_2.36
+           --provider "${arc4random}")
+execute_process(COMMAND ${weaken} --list ${bundled} ${plugin_files} ${executables}
+                        "${folder}/AutoPlay/CEF1Libs/libcef.so"
+                OUTPUT_VARIABLE asking OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cmake/weaken-version-need failed (above): a file of the folder that it "
+                      "cannot read, or one that asks for more of GLIBC_2.36 than arc4random")
+endif()
+string(REPLACE "\n" ";" asking "${asking}")
+foreach(file IN LISTS asking)
+  execute_process(COMMAND "${SHELL_PATCHELF}" --add-needed libshell-arc4random.so "${file}"
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "patchelf could not add libshell-arc4random.so to ${file}")
+  endif()
+endforeach()
+if(asking)
+  execute_process(COMMAND ${weaken} ${asking} OUTPUT_QUIET RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "The GLIBC_2.36 needs of ${asking} could not be made weak (above)")
+  endif()
+  list(TRANSFORM asking REPLACE "^.*/" "")
+  message(STATUS "Portable run time: arc4random of the folder's own for ${asking}")
+endif()
+
 # Qt reads qt.conf beside each program: the shell's, the engine helper's and the sample program's.
 function(shell_write_qt_conf file prefix)
   file(WRITE "${file}" "[Paths]\nPrefix = ${prefix}\nLibraries = lib\nLibraryExecutables = libexec\n"

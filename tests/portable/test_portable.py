@@ -3,7 +3,8 @@ folder bound in read-only below a path with spaces and Cyrillic letters, the rea
 on the X server outside, a recorder as the launcher and as the desktop's application. The folder
 is started as the desktop's auto-run offer starts it; a copy of it as a FAT stick holds it (the
 names and bytes through a real FAT32 image, the execute bits that showexec leaves) is started that
-way and from a terminal.
+way and from a terminal. Below the folder's floor (Debian 11) the start script's message, and
+there and in Debian 12 the folder's libevent and libexpat with its own arc4random by themselves.
 
 PORTABLE_ROOT is the Debian root, PORTABLE_FOLDER the folder (on the host); scripts/test-portable
 prepares both and runs this under Xvfb."""
@@ -446,6 +447,12 @@ def objdump(*args: str) -> str:
                           text=True, env=dict(os.environ, LC_ALL="C")).stdout
 
 
+def objdump_by_file(*args: str) -> dict[str, str]:
+    """objdump's text for each ELF file of the folder, by the file's path."""
+    parts = re.split(r"^(\S.*):\s+file format \S+$", objdump(*args), flags=re.M)
+    return dict(zip(parts[1::2], parts[2::2]))
+
+
 class FloorsTest(unittest.TestCase):
     """What scripts/package prints as the desktop's share (scripts/portable-floors), checked
     against the symbols and libraries that the folder's files ask for, as objdump reads them."""
@@ -457,17 +464,32 @@ class FloorsTest(unittest.TestCase):
                                      text=True).stdout
 
     def test_the_versions_are_the_newest_that_any_symbol_asks_for(self):
-        printed = dict(re.findall(r"^\s+\S+\s+([A-Z]+)_([0-9.]+)\s", self.printed, re.M))
+        printed = dict(re.findall(r"^\s+\S+\s+([A-Z]+)_([0-9.]+)\s+\(", self.printed, re.M))
+        texts = {Path(name).name: text for name, text in objdump_by_file("-T", "-p").items()}
+        defined = {name: {line.split()[-1] for line in text.splitlines()
+                          if re.match(r"[0-9a-f]{16} ", line) and "*UND*" not in line}
+                   for name, text in texts.items()}
         asked = {}
-        for tag, version in re.findall(r"\*UND\*\s+\S+\s+\(([A-Z]+)_([0-9.]+)\)",
-                                       objdump("-T")):
-            if tag in printed:
-                asked.setdefault(tag, set()).add(version)
+        for name, text in texts.items():
+            # a weak need whose symbols a library of the folder that the file needs defines
+            # takes nothing from the system where the system lacks the version
+            weak = {(tag, version) for flags, tag, version in re.findall(
+                r"^\s+0x[0-9a-f]+ 0x([0-9a-f]+) [0-9a-f]+ ([A-Z]+)_([0-9.]+)$", text, re.M)
+                if int(flags, 16) & 2}
+            held = [n for n in re.findall(r"^\s+NEEDED\s+(\S+)$", text, re.M) if n in defined]
+            for tag, version, symbol in re.findall(
+                    r"\*UND\*\s+\S+\s+\(([A-Z]+)_([0-9.]+)\)\s+(\S+)$", text, re.M):
+                if (tag, version) in weak and any(symbol in defined[n] for n in held):
+                    continue
+                if tag in printed:
+                    asked.setdefault(tag, set()).add(version)
         newest = {tag: max(v, key=lambda t: tuple(map(int, t.split(".")))) for tag, v in
                   asked.items()}
         self.assertEqual(printed, newest)
         self.assertEqual(floor_of("glibc"), printed["GLIBC"])
         self.assertEqual(floor_of("glibcxx"), printed["GLIBCXX"])
+        # Ubuntu 22.04's glibc, and that of the desktops made from it
+        self.assertLessEqual(tuple(map(int, printed["GLIBC"].split("."))), (2, 35))
 
     def test_every_library_asked_for_is_in_the_folder_or_printed(self):
         text = objdump("-p")
@@ -515,6 +537,81 @@ class BelowTheFloorTest(RootedTest):
         os.kill(dialog, signal.SIGTERM)  # the user closes it
         self.assertEqual(process.wait(timeout=harness.PATIENCE), 1)
         self.assertIn(text, process.stderr.read().decode())
+
+
+def build(output: Path, source: Path, *flags: str) -> Path:
+    subprocess.run([os.environ.get("CC", "cc"), "-shared", "-fPIC", "-O2", "-o", str(output),
+                    str(source), *flags], check=True)
+    return output
+
+
+@unittest.skipUnless(BELOW_FLOOR_ROOT,
+                     "no root below the folder's floor (PORTABLE_BELOW_FLOOR_ROOT)")
+class FoldersArc4randomTest(RootedTest):
+    """The folder's libevent and libexpat, whose need of glibc 2.36 (arc4random) is weak, and the
+    folder's own arc4random: below 2.36 they load and draw random bytes from it, at 2.36 from
+    glibc. The whole folder cannot start in Debian 11 (glibc 2.31, below the floor), so a probe
+    calls those libraries there by themselves. Debian 11's glibc also lacks fstat@GLIBC_2.33,
+    which libevent asks for and every system at the floor has: there the probe's copy of
+    libevent takes fstat from a bridge of the test's own (its need made weak the same way)."""
+
+    def setUp(self):
+        super().setUp()
+        self.libraries = FOLDER / "AutoPlay" / "Runtime" / "lib"
+        self.probe = build(self.tmp / "probe.so", HERE / "arc4random_probe.c",
+                           f"-L{self.libraries}", "-l:libevent-2.1.so.7", "-l:libexpat.so.1",
+                           f"-Wl,-rpath-link,{self.libraries}")
+        self.bridged = self.tmp / "bridged"
+        self.bridged.mkdir()
+        bridge = build(self.bridged / "libfstat-bridge.so", HERE / "fstat_bridge.c",
+                       "-Wl,-soname,libfstat-bridge.so")
+        libevent = self.bridged / "libevent-2.1.so.7"
+        shutil.copy(self.libraries / libevent.name, libevent)
+        subprocess.run(["patchelf", "--add-needed", bridge.name, str(libevent)], check=True)
+        subprocess.run([str(HERE.parents[1] / "cmake" / "weaken-version-need"), "--version",
+                        "GLIBC_2.33", "--provider", str(bridge), str(libevent)], check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def probe_in(self, system: Path, libraries: list[Path]) -> tuple[list[str], str]:
+        """The probe's lines and the loader's output (its bindings among it)."""
+        inside = PLACE / "AutoPlay" / "Runtime" / "lib"
+        search = ":".join(str(p) for p in [*libraries, inside])
+        result = subprocess.run(
+            [str(ENTER_ROOT), str(system), str(FOLDER), str(PLACE), "--share", str(self.tmp),
+             "--", "env", f"LD_PRELOAD={self.probe}", f"LD_LIBRARY_PATH={search}",
+             "LD_DEBUG=bindings", "EXPAT_ENTROPY_DEBUG=1", "/bin/true"],
+            capture_output=True, text=True, timeout=harness.PATIENCE)
+        self.assertEqual(result.returncode, 0, result.stderr[-3000:])
+        return result.stdout.splitlines(), result.stderr
+
+    def test_below_and_at_glibc_2_36_the_random_bytes_come_from_its_own_or_glibcs(self):
+        cases = [  # (the system, the libraries the probe takes first, who defines arc4random)
+            (Path(BELOW_FLOOR_ROOT), [self.bridged], "libshell-arc4random.so"),
+            (ROOT, [], "libc.so.6"),
+        ]
+        for system, libraries, provider in cases:
+            with self.subTest(system=system.name):
+                drawn = []
+                for _ in range(2):
+                    lines, loader = self.probe_in(system, libraries)
+                    self.assertEqual(len(lines), 2, lines)
+                    self.assertRegex(lines[0], r"^[0-9a-f]{32}$")
+                    self.assertEqual(lines[1], "parsed")
+                    salt = re.search(r"Entropy: arc4random_buf --> (0x[0-9a-f]+)", loader)
+                    self.assertIsNotNone(salt, "expat's salt from arc4random_buf")
+                    drawn.append((lines[0], salt.group(1)))
+                    for library, symbol in (("libevent-2.1.so.7", "arc4random_buf"),
+                                            ("libevent-2.1.so.7", "arc4random"),
+                                            ("libexpat.so.1", "arc4random_buf")):
+                        # (the folder's place has spaces in its name)
+                        bound = re.findall(rf"binding file .*/{re.escape(library)} \[0\] to "
+                                           rf".*?/([^/\n]+) \[0\]: normal symbol `{symbol}' "
+                                           rf"\[GLIBC_2\.36\]", loader)
+                        self.assertEqual(bound, [provider], f"{library}: {symbol}")
+                # bytes, not a constant: two starts draw different ones
+                self.assertNotEqual(drawn[0][0], drawn[1][0])
+                self.assertNotEqual(drawn[0][1], drawn[1][1])
+                self.assertNotEqual(drawn[0][0], "0" * 32)
 
 
 if __name__ == "__main__":
