@@ -6,12 +6,14 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+#include "start/PictureLayout.h"
 
 namespace shell {
 namespace {
@@ -86,38 +88,46 @@ bool LoadXcb(TXcb& x) {
          Find(library, "xcb_poll_for_event", x.PollForEvent);
 }
 
-// The root visual, when it is true colour with 8 bits of red, green and blue in the usual places
-// and its depth is stored in 32 bits a pixel: the picture's own layout, so it is sent as it is.
-bool RootTakesThePicture(const TXcb& x, xcb_connection_t* connection, const xcb_screen_t& screen) {
+// How the root visual stores a pixel, when it is true colour (or direct colour, whose default
+// maps are the same ramps) and its depth has a pixmap format of two or four bytes a pixel.
+std::optional<TPixelLayout> RootLayout(const TXcb& x, xcb_connection_t* connection,
+                                       const xcb_screen_t& screen) {
   const xcb_setup_t* setup = x.GetSetup(connection);
+  TPixelLayout layout;
+  layout.BigEndian = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
   const xcb_format_t* formats = x.PixmapFormats(setup);
-  bool wide = false;
+  bool found = false;
   for (int i = 0; i < x.PixmapFormatsLength(setup); ++i) {
-    if (formats[i].depth == screen.root_depth) wide = formats[i].bits_per_pixel == 32;
+    if (formats[i].depth != screen.root_depth) continue;
+    layout.BytesPerPixel = formats[i].bits_per_pixel / 8;
+    layout.RowPadBytes = formats[i].scanline_pad / 8;
+    found = formats[i].bits_per_pixel % 8 == 0;
   }
-  if (!wide) return false;
+  if (!found) return std::nullopt;
   for (auto depths = x.Depths(&screen); depths.rem > 0; x.NextDepth(&depths)) {
     if (depths.data->depth != screen.root_depth) continue;
     for (auto visuals = x.Visuals(depths.data); visuals.rem > 0; x.NextVisual(&visuals)) {
       const xcb_visualtype_t& visual = *visuals.data;
-      if (visual.visual_id == screen.root_visual) {
-        return visual._class == XCB_VISUAL_CLASS_TRUE_COLOR && visual.red_mask == 0xff0000 &&
-               visual.green_mask == 0xff00 && visual.blue_mask == 0xff;
+      if (visual.visual_id != screen.root_visual) continue;
+      if (visual._class != XCB_VISUAL_CLASS_TRUE_COLOR &&
+          visual._class != XCB_VISUAL_CLASS_DIRECT_COLOR) {
+        return std::nullopt;
       }
+      layout.RedMask = visual.red_mask;
+      layout.GreenMask = visual.green_mask;
+      layout.BlueMask = visual.blue_mask;
+      return layout;
     }
   }
-  return false;
+  return std::nullopt;
 }
 
-std::vector<std::uint32_t> PicturePixels(bool serverIsBigEndian) {
+// The picture's pixels, 0x00RRGGBB, row by row.
+std::vector<std::uint32_t> PicturePixels() {
   std::vector<std::uint32_t> pixels;
   pixels.reserve(static_cast<size_t>(kStartPictureWidth) * kStartPictureHeight);
   for (size_t i = 0; i + 1 < sizeof kStartPictureRuns / sizeof kStartPictureRuns[0]; i += 2) {
-    std::uint32_t pixel = kStartPictureRuns[i + 1];
-    if (serverIsBigEndian != (std::endian::native == std::endian::big)) {
-      pixel = __builtin_bswap32(pixel);
-    }
-    pixels.insert(pixels.end(), kStartPictureRuns[i], pixel);
+    pixels.insert(pixels.end(), kStartPictureRuns[i], kStartPictureRuns[i + 1]);
   }
   pixels.resize(static_cast<size_t>(kStartPictureWidth) * kStartPictureHeight);
   return pixels;
@@ -133,28 +143,31 @@ xcb_atom_t Atom(const TXcb& x, xcb_connection_t* connection, const char* name) {
 }
 
 // A pixmap holding the picture, which the window takes as its background: the server then draws
-// it whenever the window is exposed, with nothing to do on this side.
+// it whenever the window is exposed, with nothing to do on this side. XCB_NONE when the picture
+// cannot be laid out as the server stores its pixels.
 xcb_pixmap_t PicturePixmap(const TXcb& x, xcb_connection_t* connection,
                            const xcb_screen_t& screen) {
+  const std::optional<TPixelLayout> layout = RootLayout(x, connection, screen);
+  if (!layout) return XCB_NONE;
+  const TLaidOutPicture picture =
+      LayOutPicture(PicturePixels(), kStartPictureWidth, kStartPictureHeight, *layout);
+  if (picture.Bytes.empty()) return XCB_NONE;
   const xcb_pixmap_t pixmap = x.GenerateId(connection);
   x.CreatePixmap(connection, screen.root_depth, pixmap, screen.root, kStartPictureWidth,
                  kStartPictureHeight);
   const xcb_gcontext_t gc = x.GenerateId(connection);
   x.CreateGc(connection, gc, pixmap, 0, nullptr);
-  const bool bigEndian = x.GetSetup(connection)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-  const std::vector<std::uint32_t> pixels = PicturePixels(bigEndian);
   // In strips that fit one request, whatever the server's limit.
-  const std::uint32_t requestBytes = x.MaximumRequestLength(connection) * 4;
-  const std::uint32_t rowBytes = kStartPictureWidth * 4;
-  const int rowsAtOnce =
-      requestBytes > rowBytes + 64 ? static_cast<int>((requestBytes - 64) / rowBytes) : 1;
+  const std::size_t requestBytes = std::size_t{x.MaximumRequestLength(connection)} * 4;
+  const int rowsAtOnce = requestBytes > picture.RowBytes + 64
+                             ? static_cast<int>((requestBytes - 64) / picture.RowBytes)
+                             : 1;
   for (int top = 0; top < kStartPictureHeight; top += rowsAtOnce) {
     const int rows = std::min(rowsAtOnce, kStartPictureHeight - top);
     x.PutImage(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, kStartPictureWidth,
                static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0,
-               screen.root_depth, static_cast<std::uint32_t>(rows) * rowBytes,
-               reinterpret_cast<const std::uint8_t*>(pixels.data() + static_cast<size_t>(top) *
-                                                                         kStartPictureWidth));
+               screen.root_depth, static_cast<std::uint32_t>(rows * picture.RowBytes),
+               picture.Bytes.data() + static_cast<std::size_t>(top) * picture.RowBytes);
   }
   x.FreeGc(connection, gc);
   return pixmap;
@@ -232,12 +245,11 @@ bool ShowStartWindowUntil(int quitFd, int shownFd) {
   const xcb_window_t window = x.GenerateId(connection);
   const auto left = static_cast<std::int16_t>((screen.width_in_pixels - kStartPictureWidth) / 2);
   const auto top = static_cast<std::int16_t>((screen.height_in_pixels - kStartPictureHeight) / 2);
-  // Where the root's pixels are not laid out as the picture's, the window is plain white.
-  xcb_pixmap_t pixmap = XCB_NONE;
+  // On a display without true colour (a palette), the window is plain white.
+  const xcb_pixmap_t pixmap = PicturePixmap(x, connection, screen);
   std::uint32_t background = screen.white_pixel;
   std::uint32_t mask = XCB_CW_BACK_PIXEL;
-  if (RootTakesThePicture(x, connection, screen)) {
-    pixmap = PicturePixmap(x, connection, screen);
+  if (pixmap != XCB_NONE) {
     background = pixmap;
     mask = XCB_CW_BACK_PIXMAP;
   }
