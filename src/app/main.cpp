@@ -87,7 +87,7 @@ int main(int, char** argv) {
   if (!folder.empty() && std::filesystem::is_directory(folder / "AutoPlay/Runtime", noRuntime)) {
     const auto readHints = [&folder, &handOver] {
       if (handOver.HintsRead) return std::shared_future<void>{};
-      return shell::StartReadHints(folder / "AutoPlay/Runtime/read-hints.txt", folder);
+      return shell::StartReadHints(folder / shell::kReadHintsList, folder);
     };
     if (handOver.WindowFd < 0) {
       startWindow.emplace();

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
 
   const int windowFd = StartWindowProcess();
   if (windowFd >= 0) setenv(shell::kStartWindowFdVariable, std::to_string(windowFd).c_str(), 1);
-  shell::StartReadHints(top / "AutoPlay/Runtime/read-hints.txt", top).wait();
+  shell::StartReadHints(top / shell::kReadHintsList, top).wait();
   setenv(shell::kReadHintsDoneVariable, "1", 1);
 
   execv(shell.c_str(), argv + 1);

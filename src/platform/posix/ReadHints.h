@@ -17,6 +17,9 @@
 
 namespace shell {
 
+// Where a packed folder keeps its list, from the folder's top.
+constexpr char kReadHintsList[] = "AutoPlay/Runtime/read-hints.txt";
+
 struct TReadHint {
   std::string Path;  // relative to the folder's top
   std::uint64_t Offset = 0;
