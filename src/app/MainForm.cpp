@@ -122,6 +122,8 @@ void TMainForm::CreateChromium() {
   Chromium->Options().AcceleratedPaintingDisabled = false;
   Chromium->Options().AcceleratedFiltersDisabled = false;
   Chromium->Options().AcceleratedPluginsDisabled = false;
+  // The disc's pages read the files of the folder the shell started from, and no other.
+  Chromium->ContentFolder = appDir;
   Chromium->Navigate(platform_.RealPath(appDir + u"Content/index.html"));
 }
 
