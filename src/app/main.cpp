@@ -99,7 +99,7 @@ int main(int, char** argv) {
 
   shell::TQtCopyDialogs copyDialogs;
   platform.SetCopyUserInterface(&copyDialogs);
-  shell::TMainForm form(platform);
+  shell::TMainForm form(platform, shell::Utf8ToUtf16(handOver.ContentFolder));
   form.setWindowIcon(icon);
   // However the shell ends, a copy under way is stopped and cleans up first: no partial file is
   // left behind.

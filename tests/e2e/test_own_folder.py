@@ -78,6 +78,45 @@ class OwnFolderTest(ShellTestCase):
         shell.click(*block_position(1))
         shell.wait_for_name("Outside page")
 
+    def test_the_previews_folder_of_links_reads_the_authors_folder(self):
+        # As the kit's preview shows an author's folder: the folder's pages are links to the
+        # author's files, and the shell is told to read the author's folder in place of its own.
+        author = self.tmp / "author"
+        (author / "Content" / "data").mkdir(parents=True)
+        (author / "Content" / "data" / "items.json").write_text('{"items": [3]}')
+        (self.tmp / "secret.txt").write_text("SECRET text\n")
+        reads = {"json": ("fetched", "data/items.json"),
+                 "outside": ("fetched", file_url(self.tmp / "secret.txt"))}
+        script = READER % {
+            "count": len(reads),
+            "reads": "\n".join(f"{way}('{key}', '{url}');" for key, (way, url) in reads.items())}
+        (author / "Content" / "index.html").write_text(
+            page("start", ['href="index.html#Programs/Setup.exe"'], script=script))
+
+        def link_the_authors_files(dist):
+            content = dist.root / "Content"
+            (content / "data").mkdir()
+            for name in ("index.html", "data/items.json"):
+                (content / name).symlink_to(author / "Content" / name)
+            # The program records whether the variable reached it.
+            program = dist.root / "Programs" / "Setup.exe"
+            program.parent.mkdir(exist_ok=True)
+            program.write_text("#!/bin/sh\n")
+            launcher = dist.root / "AutoPlay" / "Programs" / "TeskLauncher.exe"
+            launcher.write_text(
+                "#!/bin/sh\n"
+                f"echo \"${{AUTORUN_CONTENT_FOLDER-unset}}\" > '{self.dist.records}/.l'"
+                f" && mv '{self.dist.records}/.l' '{self.dist.records}/launcher.1'\n")
+
+        shell = self.start({}, prepare=link_the_authors_files,
+                           env={"AUTORUN_CONTENT_FOLDER": str(author)})
+        name = wait_for(lambda: shell.name().startswith("read ") and shell.name(), "the reads")
+        self.assertEqual(json.loads(name[len("read "):]),
+                         {"json": '{"items": [3]}', "outside": "refused"})
+        shell.click(*block_position(0))
+        self.assertEqual(wait_for(lambda: self.dist.recorded("launcher"), "the launcher"),
+                         [["unset"]])
+
 
 if __name__ == "__main__":
     unittest.main()
