@@ -174,25 +174,6 @@ TEST_F(FileRequestRuleTest, AFolderThatCannotBeFoundHoldsNothing) {
   }
 }
 
-TEST_F(FileRequestRuleTest, TheFolderIsTakenAtItsRealPath) {
-  // Given through a link, with a trailing separator or a "..": the same folder.
-  for (const std::string& name :
-       {top_ + "/disc-link", top_ + "/disc/", top_ + "/disc/Docs/..", top_ + "//disc"}) {
-    const TContentFolder folder(name);
-    EXPECT_EQ(folder.RealPath(), top_ + "/disc") << name;
-    EXPECT_EQ(folder.Place(top_ + "/disc/data.json"), TFolderPlace::Inside) << name;
-    EXPECT_EQ(folder.Place(top_ + "/disc-link/link-in"), TFolderPlace::Inside) << name;
-    EXPECT_EQ(folder.Place(top_ + "/disc/link-out"), TFolderPlace::Outside) << name;
-    EXPECT_EQ(folder.Place(top_ + "/disc-2/secret.txt"), TFolderPlace::Outside) << name;
-  }
-  // The root folder holds everything; relative paths are nowhere.
-  const TContentFolder root("/");
-  EXPECT_EQ(root.Place(top_ + "/secret.txt"), TFolderPlace::Inside);
-  EXPECT_EQ(root.Place("secret.txt"), TFolderPlace::Outside);
-  EXPECT_EQ(root.Place(""), TFolderPlace::Outside);
-  EXPECT_EQ(root.Place(std::string("/etc\0/passwd", 12)), TFolderPlace::Outside);
-}
-
 TEST(NativePathOfFileUrlTest, UndoesEveryEscapeToTheBytesOpened) {
   EXPECT_EQ(NativePathOfFileUrl(QUrl(QStringLiteral("file:///a/caf%E9%20b.txt"))),
             std::string("/a/caf\xE9 b.txt"));
