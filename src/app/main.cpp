@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "app/ApplicationTitle.h"
+#include "app/DesktopTheme.h"
 #include "app/DisplayColours.h"
 #include "app/EngineSwitches.h"
 #include "app/FloatingPoint.h"
@@ -67,6 +68,8 @@ int main() {
   static char qtProgramName[sizeof shell::kDesktopName];
   std::memcpy(qtProgramName, shell::kDesktopName, sizeof qtProgramName);
   char* qtArgv[] = {qtProgramName, nullptr};
+  // The desktop's own theme and dialogs, where it has GTK 3 (the portable folder only).
+  shell::TDesktopThemeOffer desktopTheme(folder / "AutoPlay/Runtime");
   QCoreApplication::setApplicationName(QString::fromLatin1(shell::kDesktopName));
   QGuiApplication::setDesktopFileName(QString::fromLatin1(shell::kDesktopName));
   shell::TPosixPlatform platform;
@@ -75,6 +78,7 @@ int main() {
       qtArgc, qtArgv,
       shell::ApplicationTitleFromPath(executable.empty() ? u"autorun" : executable,
                                       platform.Text()));
+  desktopTheme.End();
   // On a display that cannot show the windows the user hears why, before any window is made.
   if (const std::optional<QString> problem = shell::DisplayColourProblem()) {
     std::fprintf(stderr, "%s: %s\n",

@@ -497,8 +497,15 @@ class FloorsTest(unittest.TestCase):
         outside = set(re.findall(r"^\s+NEEDED\s+(\S+)$", text, re.M)) - held
         versioned = set(re.findall(r"^\s+required from (\S+):$", text, re.M))
         printed = set(re.findall(r"^\s+(\S+)\s+no symbol versions", self.printed, re.M))
-        # glibc, libstdc++ and libgcc_s come with their symbol versions, the rest by name
-        self.assertEqual(outside - versioned, printed)
+        optional = set(re.findall(r"^\s+(\S+)\s+optional: ", self.printed, re.M))
+        # glibc, libstdc++ and libgcc_s come with their symbol versions, the rest by name; the
+        # desktop's GTK 3 is asked for by its theme plugin alone
+        self.assertEqual(outside - versioned, printed | optional)
+        self.assertIn("libgtk-3.so.0", optional)
+        theme_plugin = objdump_by_file("-p")
+        for path, text in theme_plugin.items():
+            if "/plugins-desktop/" not in path:
+                self.assertEqual(set(re.findall(r"NEEDED\s+(\S+)", text)) & optional, set(), path)
         self.assertLessEqual(outside & versioned, {
             "libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2", "libdl.so.2", "libpthread.so.0",
             "librt.so.1", "libresolv.so.2", "libstdc++.so.6", "libgcc_s.so.1"})
