@@ -62,7 +62,7 @@ class TBackArrowEngine : public QIconEngine {
       QStyleOption option;
       option.palette = QApplication::palette();
       if (const QStyle* style = QApplication::style()) {
-        const QPixmap generated = style->generatedIconPixmap(mode, picture, &option);
+        QPixmap generated = style->generatedIconPixmap(mode, picture, &option);
         if (!generated.isNull()) return generated;
       }
     }
