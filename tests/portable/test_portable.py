@@ -299,28 +299,31 @@ class DesktopThemeTest(RootedTest):
 
     def save_through_the_dialog(self, system: Path):
         """Saves a linked file through the save dialog on a GNOME desktop of the root; gives the
-        shell, the dialog and what the shell wrote on its standard error until then."""
+        shell, the dialog's name and class, and what the shell wrote on its standard error until
+        then."""
         data = "сохранённый файл\n".encode()
         shell = self.start({"index.html": page("start", ['href="Docs/guide.txt"']),
                             "Docs/Guide.txt": data}, env_changes=self.GNOME, system=system)
         shell.wait_for_name("start")
         menu = saving.SaveObjectAsTest.open_menu_on(self, shell, 0)
         saving.SaveObjectAsTest.choose_save(self, shell, menu)
+        dialog = wait_for(lambda: (shell.dialogs() or [None])[0], "the save dialog")
+        name = wait_for(lambda: harness.window_name(dialog), "the dialog's title")
+        identity = (name, harness.window_property(dialog, "WM_CLASS"))
         target = self.dist.tmp / "saved" / "copy of guide.txt"
         target.parent.mkdir()
-        dialog = saving.SaveObjectAsTest.save_as(self, shell, target)
+        saving.SaveObjectAsTest.save_as(self, shell, target)
         wait_for(lambda: target.exists() and target.read_bytes() == data, "the copy")
-        return shell, dialog, pending_output(shell.process.stderr)
+        return shell, identity, pending_output(shell.process.stderr)
 
     @unittest.skipUnless(GTK_ROOT, "no root with GTK 3 (PORTABLE_GTK_ROOT)")
     def test_with_gtk_3_the_desktops_own_save_dialog(self):
         shell, dialog, _ = self.save_through_the_dialog(Path(GTK_ROOT))
+        self.assertEqual(dialog, ("Save As", '"autorun", "autorun"'))
         mapped = mapped_files(shell.process.pid)
         self.assertIn(self.THEME_PLUGIN, mapped)
         gtk = [m for m in mapped if Path(m).name.startswith("libgtk-3.so.0")]
         self.assertTrue(gtk and not any(m.startswith(str(PLACE)) for m in gtk), gtk)
-        self.assertEqual(harness.window_name(dialog), "Save As")
-        self.assertEqual(harness.window_property(dialog, "WM_CLASS"), '"autorun", "autorun"')
         # What the shell starts never sees where the plugin lies.
         for renderer in shell.renderers():
             self.assertNotIn(b"plugins-desktop", Path(f"/proc/{renderer}/environ").read_bytes())
@@ -329,7 +332,7 @@ class DesktopThemeTest(RootedTest):
         shell, dialog, errors = self.save_through_the_dialog(ROOT)
         self.assertFalse((ROOT / "usr/lib/x86_64-linux-gnu/libgtk-3.so.0").exists())
         self.assertNotIn(self.THEME_PLUGIN, mapped_files(shell.process.pid))
-        self.assertEqual(harness.window_name(dialog), "Save As")
+        self.assertEqual(dialog, ("Save As", '"autorun", "autorun"'))
         words = [line for line in errors.splitlines()
                  if re.search(r"gtk|theme|plugin", line, re.I)]
         self.assertEqual(words, [])
