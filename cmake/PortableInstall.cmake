@@ -52,6 +52,13 @@ foreach(plugin IN LISTS plugins)
   list(APPEND plugin_files "${runtime}/plugins/${plugin}")
 endforeach()
 
+# Qt's GTK 3 platform theme (the desktop's colours and its own file dialogs), in a plugin folder
+# that Qt does not search by itself: it needs the desktop's GTK 3, which the folder does not bring,
+# and the shell shows Qt the folder only where that GTK loads (app/DesktopTheme.h). So its
+# libraries are not looked for either.
+set(theme_plugin "${runtime}/plugins-desktop/platformthemes/libqgtk3.so")
+shell_copy("${SHELL_QT_PLUGINS}/platformthemes/libqgtk3.so" "${theme_plugin}")
+
 # The engine's helper process and its resources; the developer tools' resources stay out (the
 # shell never opens them, and they are the largest of the files).
 set(helper "${runtime}/libexec/QtWebEngineProcess.exe")  # the shell names it to Qt WebEngine
@@ -101,7 +108,7 @@ foreach(library IN LISTS libraries)
   shell_copy("${library}" "${runtime}/lib/${name}")
   shell_set_runpath("${runtime}/lib/${name}" "$ORIGIN")
 endforeach()
-foreach(plugin IN LISTS plugin_files)
+foreach(plugin IN LISTS plugin_files theme_plugin)
   shell_set_runpath("${plugin}" "$ORIGIN/../../lib")
 endforeach()
 shell_set_runpath("${helper}" "$ORIGIN/../lib")
@@ -117,7 +124,7 @@ shell_copy("${SHELL_ARC4RANDOM}" "${arc4random}")
 file(GLOB bundled "${runtime}/lib/*")
 set(weaken "${SHELL_PYTHON}" "${SHELL_SOURCE_DIR}/cmake/weaken-version-need" --version GLIBC_2.36
            --provider "${arc4random}")
-execute_process(COMMAND ${weaken} --list ${bundled} ${plugin_files} ${executables}
+execute_process(COMMAND ${weaken} --list ${bundled} ${plugin_files} "${theme_plugin}" ${executables}
                         "${folder}/AutoPlay/CEF1Libs/libcef.so"
                 OUTPUT_VARIABLE asking OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
 if(failed)

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/Application.h"
+#include "app/BackArrowIcon.h"
 #include "app/GradientToolBar.h"
 #include "app/IdleActionUpdates.h"
 #include "app/QtSaveDialog.h"
@@ -49,7 +50,7 @@ void TMainForm::CreateDesignedComponents() {
   setFont(QFont("Tahoma", 8));
   setFocusPolicy(Qt::NoFocus);
 
-  ilToolBar = QIcon(":/toolbar/arrow-left.png");
+  ilToolBar = BackArrowIcon();
 
   actPrev = new QAction(ilToolBar, QString::fromUtf8("Вернуться"), this);
   actPrev->setObjectName("actPrev");

@@ -9,6 +9,10 @@ TQtSaveDialog::TQtSaveDialog(QWidget* owner) : dialog_(new QFileDialog(owner)) {
   dialog_->setFileMode(QFileDialog::AnyFile);
   dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog_->setSizeGripEnabled(true);
+  // The title Qt's own dialog gives itself ("Save As", in the user's language). A native dialog
+  // (the desktop's, through the platform theme) takes only a title that is set: it stays empty
+  // otherwise.
+  dialog_->setWindowTitle(QFileDialog::tr("Save As"));
 }
 
 TQtSaveDialog::~TQtSaveDialog() {

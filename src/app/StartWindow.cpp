@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/X11WindowName.h"
+
 namespace shell {
 namespace {
 
@@ -34,6 +36,8 @@ TStartWindow::TStartWindow()
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
+  // The main window that follows is the program's one entry on the task bar.
+  KeepOffTheTaskBar(this);
   // The first other window of the shell that shows takes this one's place; the show event comes
   // before that window reaches the screen.
   qApp->installEventFilter(this);

@@ -44,4 +44,17 @@ void SetExactWindowTitle(QWidget* window, const QString& title) {
   xcb_flush(connection);
 }
 
+void KeepOffTheTaskBar(QWidget* window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;  // not on X11
+  xcb_connection_t* connection = x11->connection();
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  // Qt adds its own states to these when it maps the window.
+  const xcb_atom_t states[] = {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                               Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_STATE"),
+                      XCB_ATOM_ATOM, 32, 2, states);
+  xcb_flush(connection);
+}
+
 }  // namespace shell

@@ -1,12 +1,17 @@
 // Program entry: the floating-point control word, the application object, the main window.
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QtGlobal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "app/Application.h"
 #include "app/ApplicationTitle.h"
+#include "app/DesktopTheme.h"
+#include "app/DisplayColours.h"
 #include "app/EngineSwitches.h"
 #include "app/FloatingPoint.h"
 #include "app/MainForm.h"
@@ -17,6 +22,7 @@
 #include "app/StartWindow.h"
 #include "app/WindowLoss.h"
 #include "engine/Chromium.h"
+#include "platform/DesktopName.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/ReadHints.h"
 #include "platform/posix/StandardDescriptors.h"
@@ -24,6 +30,9 @@
 #include "platform/posix/UserEnvironment.h"
 
 namespace {
+
+// The window icon's sizes, up to what a dock or task switcher at 2x asks for.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 // Where the folder's engine helper ends in ".exe" (a FAT stick keeps the execute bit of such names
 // only), Qt WebEngine is told its name. The window stays an X window wherever an X server is
@@ -38,7 +47,7 @@ void SetQtPlatformEnvironment(const std::filesystem::path& folder) {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main() {
   shell::OpenClosedStandardDescriptors();
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
   // Before anything can start a child process.
@@ -63,18 +72,34 @@ int main(int, char** argv) {
   // window's GL composition, and Back kept its old look for good.
   QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
 
-  // Only the program's name reaches Qt and Chromium: the shell honours no command line.
+  // Only the program's name reaches Qt and Chromium: the shell honours no command line. Qt names
+  // the windows' instance (WM_CLASS) after that name and their class after the application's
+  // name, so both are the desktop's name of the shell, whatever the file is called.
   int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
+  static char qtProgramName[sizeof shell::kDesktopName];
+  std::memcpy(qtProgramName, shell::kDesktopName, sizeof qtProgramName);
+  char* qtArgv[] = {qtProgramName, nullptr};
+  // The desktop's own theme and dialogs, where it has GTK 3 (the portable folder only).
+  shell::TDesktopThemeOffer desktopTheme(folder / "AutoPlay/Runtime");
+  QCoreApplication::setApplicationName(QString::fromLatin1(shell::kDesktopName));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(shell::kDesktopName));
   shell::TPosixPlatform platform;
   const shell::TString executable = platform.ExecutablePath();
   shell::TApplication application(
       qtArgc, qtArgv,
       shell::ApplicationTitleFromPath(executable.empty() ? u"autorun" : executable,
                                       platform.Text()));
+  desktopTheme.End();
+  // On a display that cannot show the windows the user hears why, before any window is made.
+  if (const std::optional<QString> problem = shell::DisplayColourProblem()) {
+    std::fprintf(stderr, "%s: %s\n",
+                 QString::fromStdU16String(application.Title()).toLocal8Bit().constData(),
+                 problem->toLocal8Bit().constData());
+    return 1;
+  }
   shell::InstallQtTranslations(application);
   QIcon icon;
-  for (int size : {16, 32, 48}) icon.addFile(QString(":/icons/autorun-%1.png").arg(size));
+  for (int size : kIconSizes) icon.addFile(QString(":/icons/autorun-%1.png").arg(size));
   application.setWindowIcon(icon);
   // What an event handler lets out ends in the standard error report, never in the engine.
   shell::SetCefExceptionHandler(

@@ -1,6 +1,8 @@
 #include "start/PictureLayout.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace shell {
 namespace {
@@ -45,6 +47,53 @@ TLaidOutPicture LayOutPicture(const std::vector<std::uint32_t>& pixels, int widt
     }
   }
   return picture;
+}
+
+std::vector<std::uint32_t> ScalePicture(const std::vector<std::uint32_t>& pixels, int width,
+                                        int height, int toWidth, int toHeight) {
+  if (width <= 0 || height <= 0 || toWidth <= 0 || toHeight <= 0 ||
+      pixels.size() != static_cast<std::size_t>(width) * height) {
+    return {};
+  }
+  // Where the centre of a pixel of the new picture falls on the old one: the pixel before it and
+  // how far towards the next.
+  const auto source = [](int at, int to, int from, int& before, double& towards) {
+    const double place =
+        std::clamp((at + 0.5) * from / to - 0.5, 0.0, static_cast<double>(from - 1));
+    before = std::min(static_cast<int>(place), from - 1);
+    towards = place - before;
+  };
+  std::vector<std::uint32_t> scaled(static_cast<std::size_t>(toWidth) * toHeight);
+  for (int y = 0; y < toHeight; ++y) {
+    int top = 0;
+    double down = 0;
+    source(y, toHeight, height, top, down);
+    const int bottom = std::min(top + 1, height - 1);
+    for (int x = 0; x < toWidth; ++x) {
+      int left = 0;
+      double across = 0;
+      source(x, toWidth, width, left, across);
+      const int right = std::min(left + 1, width - 1);
+      const auto at = [&](int px, int py) {
+        return pixels[static_cast<std::size_t>(py) * width + px];
+      };
+      std::uint32_t pixel = 0;
+      for (int shift : {16, 8, 0}) {
+        const auto channel = [shift](std::uint32_t rgb) {
+          return static_cast<double>((rgb >> shift) & 0xff);
+        };
+        const double upper =
+            channel(at(left, top)) * (1 - across) + channel(at(right, top)) * across;
+        const double lower =
+            channel(at(left, bottom)) * (1 - across) + channel(at(right, bottom)) * across;
+        const auto value =
+            static_cast<std::uint32_t>(std::lround(upper * (1 - down) + lower * down));
+        pixel |= std::min(value, 255u) << shift;
+      }
+      scaled[static_cast<std::size_t>(y) * toWidth + x] = pixel;
+    }
+  }
+  return scaled;
 }
 
 }  // namespace shell

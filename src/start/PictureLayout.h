@@ -1,5 +1,6 @@
 // The start window's picture in the bytes of an X server's pixmap: true colour of any channel
-// masks, two or four bytes a pixel, in the server's byte order, each row padded as it asks.
+// masks, two or four bytes a pixel, in the server's byte order, each row padded as it asks; and at
+// the size of the display's scale.
 #pragma once
 
 #include <cstddef>
@@ -26,5 +27,11 @@ struct TLaidOutPicture {
 // scaled to its mask's bits.
 TLaidOutPicture LayOutPicture(const std::vector<std::uint32_t>& pixels, int width, int height,
                               const TPixelLayout& layout);
+
+// The picture (width x height pixels 0x00RRGGBB) resampled to toWidth x toHeight, each channel
+// interpolated between the four nearest pixels: for a display scale between those the picture was
+// drawn at.
+std::vector<std::uint32_t> ScalePicture(const std::vector<std::uint32_t>& pixels, int width,
+                                        int height, int toWidth, int toHeight);
 
 }  // namespace shell

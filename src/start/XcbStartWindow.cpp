@@ -7,18 +7,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/DesktopName.h"
+#include "start/DisplayScale.h"
 #include "start/PictureLayout.h"
 
 namespace shell {
 namespace {
 
-#include <StartPicture.inc>  // written at build time by picture/WriteStartPicture.cpp
+// Written at build time by picture/WriteStartPicture.cpp: the picture at the scales 1 and 2.
+#include <kStartPicture.inc>
+#include <kStartPicture2x.inc>
 
 // The text the window's title carries, as the shell's own start window has it.
 const char kWindowName[] = "Запуск диска...";
@@ -46,6 +52,10 @@ struct TXcb {
   decltype(&::xcb_free_pixmap) FreePixmap;
   decltype(&::xcb_intern_atom) InternAtom;
   decltype(&::xcb_intern_atom_reply) InternAtomReply;
+  decltype(&::xcb_get_property) GetProperty;
+  decltype(&::xcb_get_property_reply) GetPropertyReply;
+  decltype(&::xcb_get_property_value) PropertyValue;
+  decltype(&::xcb_get_property_value_length) PropertyValueLength;
   decltype(&::xcb_change_property) ChangeProperty;
   decltype(&::xcb_map_window) MapWindow;
   decltype(&::xcb_flush) Flush;
@@ -82,6 +92,10 @@ bool LoadXcb(TXcb& x) {
          Find(library, "xcb_free_pixmap", x.FreePixmap) &&
          Find(library, "xcb_intern_atom", x.InternAtom) &&
          Find(library, "xcb_intern_atom_reply", x.InternAtomReply) &&
+         Find(library, "xcb_get_property", x.GetProperty) &&
+         Find(library, "xcb_get_property_reply", x.GetPropertyReply) &&
+         Find(library, "xcb_get_property_value", x.PropertyValue) &&
+         Find(library, "xcb_get_property_value_length", x.PropertyValueLength) &&
          Find(library, "xcb_change_property", x.ChangeProperty) &&
          Find(library, "xcb_map_window", x.MapWindow) && Find(library, "xcb_flush", x.Flush) &&
          Find(library, "xcb_get_file_descriptor", x.FileDescriptor) &&
@@ -122,15 +136,54 @@ std::optional<TPixelLayout> RootLayout(const TXcb& x, xcb_connection_t* connecti
   return std::nullopt;
 }
 
-// The picture's pixels, 0x00RRGGBB, row by row.
-std::vector<std::uint32_t> PicturePixels() {
-  std::vector<std::uint32_t> pixels;
-  pixels.reserve(static_cast<size_t>(kStartPictureWidth) * kStartPictureHeight);
-  for (size_t i = 0; i + 1 < sizeof kStartPictureRuns / sizeof kStartPictureRuns[0]; i += 2) {
-    pixels.insert(pixels.end(), kStartPictureRuns[i], kStartPictureRuns[i + 1]);
-  }
-  pixels.resize(static_cast<size_t>(kStartPictureWidth) * kStartPictureHeight);
-  return pixels;
+struct TPicture {
+  std::vector<std::uint32_t> Pixels;  // 0x00RRGGBB, row by row
+  int Width = 0;
+  int Height = 0;
+};
+
+template <std::size_t N>
+TPicture Decoded(const unsigned (&runs)[N], int width, int height) {
+  TPicture picture{{}, width, height};
+  picture.Pixels.reserve(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i + 1 < N; i += 2)
+    picture.Pixels.insert(picture.Pixels.end(), runs[i], runs[i + 1]);
+  picture.Pixels.resize(static_cast<size_t>(width) * height);
+  return picture;
+}
+
+// The picture at the size of the shell's own start window at the scale: one drawn at that scale
+// where there is one, else the nearer one resampled.
+TPicture PictureAtScale(double scale) {
+  const int width = static_cast<int>(std::lround(kStartPictureWidth * scale));
+  const int height = static_cast<int>(std::lround(kStartPictureHeight * scale));
+  TPicture picture = scale > 1.0
+                         ? Decoded(kStartPicture2xRuns, kStartPicture2xWidth, kStartPicture2xHeight)
+                         : Decoded(kStartPictureRuns, kStartPictureWidth, kStartPictureHeight);
+  if (picture.Width == width && picture.Height == height) return picture;
+  return {ScalePicture(picture.Pixels, picture.Width, picture.Height, width, height), width,
+          height};
+}
+
+// The root window's X resources (RESOURCE_MANAGER), where the desktop puts Xft.dpi.
+std::string Resources(const TXcb& x, xcb_connection_t* connection, xcb_window_t root) {
+  xcb_get_property_reply_t* reply = x.GetPropertyReply(
+      connection,
+      x.GetProperty(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16),
+      nullptr);
+  if (reply == nullptr) return {};
+  std::string text(static_cast<const char*>(x.PropertyValue(reply)),
+                   static_cast<std::size_t>(std::max(x.PropertyValueLength(reply), 0)));
+  std::free(reply);
+  return text;
+}
+
+// The scale at which the shell's Qt will draw on this screen.
+double ScaleOf(const TXcb& x, xcb_connection_t* connection, const xcb_screen_t& screen) {
+  const std::string resources = Resources(x, connection, screen.root);
+  return DisplayScale(
+      {resources, std::getenv("QT_FONT_DPI"), std::getenv("QT_ENABLE_HIGHDPI_SCALING"),
+       std::getenv("QT_SCALE_FACTOR_ROUNDING_POLICY"), std::getenv("QT_SCALE_FACTOR")});
 }
 
 xcb_atom_t Atom(const TXcb& x, xcb_connection_t* connection, const char* name) {
@@ -145,16 +198,16 @@ xcb_atom_t Atom(const TXcb& x, xcb_connection_t* connection, const char* name) {
 // A pixmap holding the picture, which the window takes as its background: the server then draws
 // it whenever the window is exposed, with nothing to do on this side. XCB_NONE when the picture
 // cannot be laid out as the server stores its pixels.
-xcb_pixmap_t PicturePixmap(const TXcb& x, xcb_connection_t* connection,
-                           const xcb_screen_t& screen) {
+xcb_pixmap_t PicturePixmap(const TXcb& x, xcb_connection_t* connection, const xcb_screen_t& screen,
+                           const TPicture& shown) {
   const std::optional<TPixelLayout> layout = RootLayout(x, connection, screen);
   if (!layout) return XCB_NONE;
-  const TLaidOutPicture picture =
-      LayOutPicture(PicturePixels(), kStartPictureWidth, kStartPictureHeight, *layout);
+  const TLaidOutPicture picture = LayOutPicture(shown.Pixels, shown.Width, shown.Height, *layout);
   if (picture.Bytes.empty()) return XCB_NONE;
+  const auto width = static_cast<std::uint16_t>(shown.Width);
   const xcb_pixmap_t pixmap = x.GenerateId(connection);
-  x.CreatePixmap(connection, screen.root_depth, pixmap, screen.root, kStartPictureWidth,
-                 kStartPictureHeight);
+  x.CreatePixmap(connection, screen.root_depth, pixmap, screen.root, width,
+                 static_cast<std::uint16_t>(shown.Height));
   const xcb_gcontext_t gc = x.GenerateId(connection);
   x.CreateGc(connection, gc, pixmap, 0, nullptr);
   // In strips that fit one request, whatever the server's limit.
@@ -162,9 +215,9 @@ xcb_pixmap_t PicturePixmap(const TXcb& x, xcb_connection_t* connection,
   const int rowsAtOnce = requestBytes > picture.RowBytes + 64
                              ? static_cast<int>((requestBytes - 64) / picture.RowBytes)
                              : 1;
-  for (int top = 0; top < kStartPictureHeight; top += rowsAtOnce) {
-    const int rows = std::min(rowsAtOnce, kStartPictureHeight - top);
-    x.PutImage(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, kStartPictureWidth,
+  for (int top = 0; top < shown.Height; top += rowsAtOnce) {
+    const int rows = std::min(rowsAtOnce, shown.Height - top);
+    x.PutImage(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width,
                static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0,
                screen.root_depth, static_cast<std::uint32_t>(rows * picture.RowBytes),
                picture.Bytes.data() + static_cast<std::size_t>(top) * picture.RowBytes);
@@ -173,19 +226,27 @@ xcb_pixmap_t PicturePixmap(const TXcb& x, xcb_connection_t* connection,
   return pixmap;
 }
 
-// What a window manager needs to show it as the shell's start window: its name, a splash without
-// a frame, at its place, never taking the focus.
+// What a window manager needs to show it as the shell's start window: its name and the shell's
+// class, a splash without a frame and off the task bar (the shell's main window is the program's
+// entry there), at its place and size, never taking the focus.
 void DescribeWindow(const TXcb& x, xcb_connection_t* connection, xcb_window_t window,
-                    std::int16_t left, std::int16_t top) {
+                    std::int16_t left, std::int16_t top, const TPicture& picture) {
   const xcb_atom_t utf8 = Atom(x, connection, "UTF8_STRING");
   const auto name = static_cast<std::uint32_t>(std::strlen(kWindowName));
   x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, utf8, 8, name,
                    kWindowName);
   x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, Atom(x, connection, "_NET_WM_NAME"),
                    utf8, 8, name, kWindowName);
-  const char windowClass[] = "autorun\0Autorun";
+  // Instance and class, each ended by a NUL.
+  char windowClass[2 * sizeof kDesktopName];
+  std::memcpy(windowClass, kDesktopName, sizeof kDesktopName);
+  std::memcpy(windowClass + sizeof kDesktopName, kDesktopName, sizeof kDesktopName);
   x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                    sizeof windowClass, windowClass);
+  const xcb_atom_t states[] = {Atom(x, connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                               Atom(x, connection, "_NET_WM_STATE_SKIP_PAGER")};
+  x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, Atom(x, connection, "_NET_WM_STATE"),
+                   XCB_ATOM_ATOM, 32, 2, states);
   const xcb_atom_t splash = Atom(x, connection, "_NET_WM_WINDOW_TYPE_SPLASH");
   x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window,
                    Atom(x, connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &splash);
@@ -199,8 +260,8 @@ void DescribeWindow(const TXcb& x, xcb_connection_t* connection, xcb_window_t wi
   std::uint32_t sizes[18] = {4 | 8 | 16 | 32};
   sizes[1] = static_cast<std::uint32_t>(left);
   sizes[2] = static_cast<std::uint32_t>(top);
-  sizes[3] = sizes[5] = sizes[7] = kStartPictureWidth;
-  sizes[4] = sizes[6] = sizes[8] = kStartPictureHeight;
+  sizes[3] = sizes[5] = sizes[7] = static_cast<std::uint32_t>(picture.Width);
+  sizes[4] = sizes[6] = sizes[8] = static_cast<std::uint32_t>(picture.Height);
   x.ChangeProperty(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                    XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizes);
 }
@@ -242,22 +303,24 @@ bool ShowStartWindowUntil(int quitFd, int shownFd) {
   for (int i = 0; i < screenNumber && screens.rem > 1; ++i) --screens.rem, ++screens.data;
   const xcb_screen_t& screen = *screens.data;
 
-  const xcb_window_t window = x.GenerateId(connection);
-  const auto left = static_cast<std::int16_t>((screen.width_in_pixels - kStartPictureWidth) / 2);
-  const auto top = static_cast<std::int16_t>((screen.height_in_pixels - kStartPictureHeight) / 2);
-  // On a display without true colour (a palette), the window is plain white.
-  const xcb_pixmap_t pixmap = PicturePixmap(x, connection, screen);
-  std::uint32_t background = screen.white_pixel;
-  std::uint32_t mask = XCB_CW_BACK_PIXEL;
-  if (pixmap != XCB_NONE) {
-    background = pixmap;
-    mask = XCB_CW_BACK_PIXMAP;
+  // At the scale the shell will draw at. On a display without true colour (a palette) the picture
+  // cannot be shown, and no window is better than a blank box.
+  const TPicture picture = PictureAtScale(ScaleOf(x, connection, screen));
+  const xcb_pixmap_t pixmap = PicturePixmap(x, connection, screen, picture);
+  if (pixmap == XCB_NONE) {
+    Tell(shownFd);
+    x.Disconnect(connection);
+    return false;
   }
-  x.CreateWindow(connection, XCB_COPY_FROM_PARENT, window, screen.root, left, top,
-                 kStartPictureWidth, kStartPictureHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                 screen.root_visual, mask, &background);
-  if (pixmap != XCB_NONE) x.FreePixmap(connection, pixmap);  // the window keeps it
-  DescribeWindow(x, connection, window, left, top);
+  const xcb_window_t window = x.GenerateId(connection);
+  const auto width = static_cast<std::uint16_t>(picture.Width);
+  const auto height = static_cast<std::uint16_t>(picture.Height);
+  const auto left = static_cast<std::int16_t>((screen.width_in_pixels - width) / 2);
+  const auto top = static_cast<std::int16_t>((screen.height_in_pixels - height) / 2);
+  x.CreateWindow(connection, XCB_COPY_FROM_PARENT, window, screen.root, left, top, width, height, 0,
+                 XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, XCB_CW_BACK_PIXMAP, &pixmap);
+  x.FreePixmap(connection, pixmap);  // the window keeps it
+  DescribeWindow(x, connection, window, left, top, picture);
   x.MapWindow(connection, window);
   // A round trip: when its answer is back, the server has mapped the window.
   Atom(x, connection, "WM_STATE");

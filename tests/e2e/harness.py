@@ -244,6 +244,39 @@ class Shell:
         run("import", "-window", "root", str(path))
 
 
+class PrivateDisplay:
+    """An X server of a test's own: for a case that takes the server away under the shell, or
+    that needs another screen than the harness's (screen "WIDTHxHEIGHTxDEPTH"), or X resources
+    on it, as a desktop sets them (resources "Xft.dpi:\t192\n" for a display at 2x)."""
+
+    def __init__(self, screen: str = "1280x1024x24", resources: str | None = None):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten",
+             "tcp", "-noreset"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise AssertionError("the private X server did not start")
+        self.display = f":{number}"
+
+        def accepts_clients():
+            if self.server.poll() is not None:
+                raise AssertionError(f"the private X server ended with {self.server.returncode}")
+            return subprocess.run(["xprop", "-display", self.display, "-root", "_XKB_RULES_NAMES"],
+                                  capture_output=True).returncode == 0
+        wait_for(accepts_clients, f"the private X server {self.display}")
+        if resources is not None:  # as xrdb leaves them, on the root window
+            subprocess.run(["xprop", "-display", self.display, "-root", "-f", "RESOURCE_MANAGER",
+                            "8s", "-set", "RESOURCE_MANAGER", resources], check=True)
+
+    def close(self):
+        if self.server.poll() is None:
+            self.server.kill()
+        self.server.wait()
+
+
 def is_top_level(window: str) -> bool:
     """A window of the screen's own (Qt may give child widgets X windows as well): a child of
     the root window, or one that a window manager has taken into a frame of its."""

@@ -12,8 +12,8 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import (WINDOW_MANAGER, ShellTestCase, active_window, cardinals, run, wait_for,
-                     window_geometry, window_pixels, window_property)
+from harness import (WINDOW_MANAGER, PrivateDisplay, ShellTestCase, active_window, cardinals, run,
+                     wait_for, window_geometry, window_pixels, window_property)
 from pages import block_position, page
 
 NEEDS_WM = unittest.skipUnless(WINDOW_MANAGER, "needs a window manager (the openbox mode)")
@@ -43,34 +43,6 @@ def listening(port: int) -> bool:
     with socket.socket() as probe:
         probe.settimeout(2)
         return probe.connect_ex(("127.0.0.1", port)) == 0
-
-
-class PrivateDisplay:
-    """An X server of a test's own, for a case that takes the server away under the shell."""
-
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", "-noreset"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            raise AssertionError("the private X server did not start")
-        self.display = f":{number}"
-
-        def accepts_clients():
-            if self.server.poll() is not None:
-                raise AssertionError(f"the private X server ended with {self.server.returncode}")
-            return subprocess.run(["xprop", "-display", self.display, "-root", "_XKB_RULES_NAMES"],
-                                  capture_output=True).returncode == 0
-        wait_for(accepts_clients, f"the private X server {self.display}")
-
-    def close(self):
-        if self.server.poll() is None:
-            self.server.kill()
-        self.server.wait()
 
 
 class MaximisedTest(ShellTestCase):

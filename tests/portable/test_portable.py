@@ -31,6 +31,8 @@ from pages import block_position, page  # noqa: E402
 ROOT = Path(os.environ.get("PORTABLE_ROOT", "/var/cache/autorun-portable/root"))
 # A root whose glibc and libstdc++ are older than the folder needs, with a dialog tool.
 BELOW_FLOOR_ROOT = os.environ.get("PORTABLE_BELOW_FLOOR_ROOT")
+# A root that has GTK 3 besides what the plain one has, as a GNOME desktop has it.
+GTK_ROOT = os.environ.get("PORTABLE_GTK_ROOT")
 FOLDER = Path(os.environ.get("PORTABLE_FOLDER", HERE.parents[1] / "out" / "portable"))
 ENTER_ROOT = HERE / "enter-root"
 PLACE = Path("/media/user/Диск с программой")  # where the desktop mounts a disc of that name
@@ -210,9 +212,10 @@ class RootedTest(unittest.TestCase):
         return self.dist
 
     def start(self, pages=None, user=None, folder=FOLDER, command=None, env_changes=None,
-              shares=(), place=PLACE) -> RootedShell:
+              shares=(), place=PLACE, system: Path | None = None) -> RootedShell:
         dist = self.distribution(pages, user, folder, place)
         dist.shares += shares
+        dist.system = system or ROOT
         shell = RootedShell(dist, user, command, env_changes)
         self.addCleanup(shell.stop)
         return shell
@@ -388,6 +391,56 @@ class UsersEnvironmentTest(RootedTest):
         opened = wait_for(lambda: self.dist.recorded("open"), "the desktop's application")
         self.assertEqual(opened, [[str(place / "Content" / "Docs" / "Guide.TXT")]])
         self.assertEqual(shell.dialogs(), [])
+
+
+class DesktopThemeTest(RootedTest):
+    """On a GNOME desktop the shell takes the desktop's look through Qt's GTK 3 theme, which the
+    folder brings: GTK's own save dialog (with Qt's title), where the desktop has GTK 3; where it
+    has none, the shell's own look, without a word about it."""
+
+    GNOME = {"XDG_CURRENT_DESKTOP": "GNOME", "LANG": "C.UTF-8", "LC_ALL": None}
+    THEME_PLUGIN = str(PLACE / "AutoPlay" / "Runtime" / "plugins-desktop" / "platformthemes" /
+                       "libqgtk3.so")
+
+    def save_through_the_dialog(self, system: Path):
+        """Saves a linked file through the save dialog on a GNOME desktop of the root; gives the
+        shell, the dialog's name and class, and what the shell wrote on its standard error until
+        then."""
+        data = "сохранённый файл\n".encode()
+        shell = self.start({"index.html": page("start", ['href="Docs/guide.txt"']),
+                            "Docs/Guide.txt": data}, env_changes=self.GNOME, system=system)
+        shell.wait_for_name("start")
+        menu = saving.SaveObjectAsTest.open_menu_on(self, shell, 0)
+        saving.SaveObjectAsTest.choose_save(self, shell, menu)
+        dialog = wait_for(lambda: (shell.dialogs() or [None])[0], "the save dialog")
+        name = wait_for(lambda: harness.window_name(dialog), "the dialog's title")
+        identity = (name, harness.window_property(dialog, "WM_CLASS"))
+        target = self.dist.tmp / "saved" / "copy of guide.txt"
+        target.parent.mkdir()
+        saving.SaveObjectAsTest.save_as(self, shell, target)
+        wait_for(lambda: target.exists() and target.read_bytes() == data, "the copy")
+        return shell, identity, pending_output(shell.process.stderr)
+
+    @unittest.skipUnless(GTK_ROOT, "no root with GTK 3 (PORTABLE_GTK_ROOT)")
+    def test_with_gtk_3_the_desktops_own_save_dialog(self):
+        shell, dialog, _ = self.save_through_the_dialog(Path(GTK_ROOT))
+        self.assertEqual(dialog, ("Save As", '"autorun", "autorun"'))
+        mapped = mapped_files(shell.process.pid)
+        self.assertIn(self.THEME_PLUGIN, mapped)
+        gtk = [m for m in mapped if Path(m).name.startswith("libgtk-3.so.0")]
+        self.assertTrue(gtk and not any(m.startswith(str(PLACE)) for m in gtk), gtk)
+        # What the shell starts never sees where the plugin lies.
+        for renderer in shell.renderers():
+            self.assertNotIn(b"plugins-desktop", Path(f"/proc/{renderer}/environ").read_bytes())
+
+    def test_without_gtk_3_the_shells_own_look_and_no_word_of_it(self):
+        shell, dialog, errors = self.save_through_the_dialog(ROOT)
+        self.assertFalse((ROOT / "usr/lib/x86_64-linux-gnu/libgtk-3.so.0").exists())
+        self.assertNotIn(self.THEME_PLUGIN, mapped_files(shell.process.pid))
+        self.assertEqual(dialog, ("Save As", '"autorun", "autorun"'))
+        words = [line for line in errors.splitlines()
+                 if re.search(r"gtk|theme|plugin", line, re.I)]
+        self.assertEqual(words, [])
 
 
 def showexec_mode(path: Path) -> int:
@@ -602,8 +655,15 @@ class FloorsTest(unittest.TestCase):
         outside = set(re.findall(r"^\s+NEEDED\s+(\S+)$", text, re.M)) - held
         versioned = set(re.findall(r"^\s+required from (\S+):$", text, re.M))
         printed = set(re.findall(r"^\s+(\S+)\s+no symbol versions", self.printed, re.M))
-        # glibc, libstdc++ and libgcc_s come with their symbol versions, the rest by name
-        self.assertEqual(outside - versioned, printed)
+        optional = set(re.findall(r"^\s+(\S+)\s+optional: ", self.printed, re.M))
+        # glibc, libstdc++ and libgcc_s come with their symbol versions, the rest by name; the
+        # desktop's GTK 3 is asked for by its theme plugin alone
+        self.assertEqual(outside - versioned, printed | optional)
+        self.assertIn("libgtk-3.so.0", optional)
+        theme_plugin = objdump_by_file("-p")
+        for path, text in theme_plugin.items():
+            if "/plugins-desktop/" not in path:
+                self.assertEqual(set(re.findall(r"NEEDED\s+(\S+)", text)) & optional, set(), path)
         self.assertLessEqual(outside & versioned, {
             "libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2", "libdl.so.2", "libpthread.so.0",
             "librt.so.1", "libresolv.so.2", "libstdc++.so.6", "libgcc_s.so.1"})

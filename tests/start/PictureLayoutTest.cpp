@@ -78,5 +78,26 @@ TEST(PictureLayoutTest, LayoutsItCannotWriteGiveNothing) {
   EXPECT_TRUE(LayOutPicture(pixel, 2, 1, kRgb888Lsb).Bytes.empty()) << "fewer pixels than asked";
 }
 
+TEST(PictureLayoutTest, ScaledEachChannelBetweenTheNearestPixels) {
+  constexpr std::uint32_t kRed = 0xff0000, kBlue = 0x0000ff, kBlack = 0, kWhite = 0xffffff;
+  // The same size gives the same picture.
+  const std::vector<std::uint32_t> four{kRed, kBlue, kBlack, kWhite};
+  EXPECT_EQ(ScalePicture(four, 2, 2, 2, 2), four);
+  // Halved, each new pixel lies half-way between two old ones: each channel their mean, rounded.
+  EXPECT_EQ(ScalePicture({kRed, kBlue, kBlack, kWhite}, 4, 1, 2, 1),
+            (std::vector<std::uint32_t>{0x800080, 0x808080}));
+  // Doubled, the corners keep their colours and the pixels between them are mixed.
+  const std::vector<std::uint32_t> doubled = ScalePicture({kBlack, kWhite}, 2, 1, 4, 2);
+  ASSERT_EQ(doubled.size(), 8u);
+  EXPECT_EQ(doubled[0], kBlack);
+  EXPECT_EQ(doubled[3], kWhite);
+  EXPECT_EQ(doubled[1], 0x404040u);  // a quarter of the way
+  EXPECT_EQ(doubled[2], 0xbfbfbfu);
+  EXPECT_EQ(doubled[5], doubled[1]) << "every row alike";
+  // What it cannot scale gives nothing.
+  EXPECT_TRUE(ScalePicture(four, 3, 2, 4, 4).empty());
+  EXPECT_TRUE(ScalePicture(four, 2, 2, 0, 4).empty());
+}
+
 }  // namespace
 }  // namespace shell

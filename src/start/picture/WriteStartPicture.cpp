@@ -1,6 +1,8 @@
 // Writes the start window's picture as a C++ include, for the folder's first step to show before
 // Qt is loaded: the same window, drawn by the same widget, so the user sees one window throughout.
-//   write-start-picture OUTPUT
+//   write-start-picture OUTPUT NAME
+// NAME is the prefix of the constants written (kStartPicture); the picture is drawn at the scale
+// that QT_SCALE_FACTOR gives, so the build writes one at 1x and one at 2x.
 // The pixels are 0x00RRGGBB, run-length coded (count, pixel pairs): the picture is mostly flat.
 #include <QApplication>
 #include <QFile>
@@ -13,10 +15,11 @@
 #include "app/StartWindow.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: write-start-picture OUTPUT\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: write-start-picture OUTPUT NAME\n");
     return 2;
   }
+  const QString name = QString::fromLocal8Bit(argv[2]);
   QApplication application(argc, argv);
   shell::TStartWindow window;
   const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -46,9 +49,9 @@ int main(int argc, char** argv) {
   }
   QTextStream text(&output);
   text << "// Written by write-start-picture: the start window's pixels, run-length coded.\n"
-       << "constexpr int kStartPictureWidth = " << image.width() << ";\n"
-       << "constexpr int kStartPictureHeight = " << image.height() << ";\n"
-       << "constexpr unsigned kStartPictureRuns[] = {\n";
+       << "constexpr int " << name << "Width = " << image.width() << ";\n"
+       << "constexpr int " << name << "Height = " << image.height() << ";\n"
+       << "constexpr unsigned " << name << "Runs[] = {\n";
   int onLine = 0;
   for (const auto& [count, pixel] : runs) {
     text << count << "u, 0x" << QString::number(pixel, 16) << "u,";
