@@ -33,13 +33,18 @@ struct TDialogScript {
   int created = 0;
   int released = 0;
   std::vector<TString> proposedNames;
+  std::vector<TString> folders;  // the first folder of each dialog; empty when none was given
 };
 
 class TRecordingDialog : public ISaveDialog {
  public:
   explicit TRecordingDialog(TDialogScript& script) : script_(script) { ++script_.created; }
   ~TRecordingDialog() override { ++script_.released; }
-  void SetFileName(const TString& fileName) override { script_.proposedNames.push_back(fileName); }
+  void SetFileName(const TString& fileName) override {
+    script_.proposedNames.push_back(fileName);
+    if (script_.folders.size() < script_.proposedNames.size()) script_.folders.emplace_back();
+  }
+  void SetFolder(const TString& folder) override { script_.folders.push_back(folder); }
   bool Execute() override {
     if (script_.throwInExecute) throw Exception(u"dialog failed");
     return script_.confirm;
@@ -365,6 +370,41 @@ TEST_F(SaveCommandsTest, PosixStyleKeepsTheRootAndProposesTheLastComponent) {
   commands_.actSaveAsExecute();
   EXPECT_EQ(dialogs_.proposedNames, std::vector<TString>{u"annual report.pdf"});
   EXPECT_EQ(platform_.fileOperationFrom[0], u"/media/disc/docs/annual report.pdf\0\0"s);
+}
+
+// The dialog opens in the user's Downloads folder, then where the last save of the run went, and
+// never on the medium, though the user saved there once.
+TEST(SaveFolderFlowTest, FirstFolderIsDownloadsThenTheLastSaveAndNeverTheMedium) {
+  testing::TFakePlatform platform;
+  platform.style = TPathStyle::Posix;
+  platform.appDir = u"/media/cd/";
+  platform.files.insert(u"/media/cd/docs/a.pdf");
+  platform.folders.insert({u"/home/u", u"/home/u/Downloads", u"/home/u/work", u"/media/cd/docs"});
+  TRecordingMenu menu;
+  TDialogScript script;
+  TSaveCommands commands(
+      platform, menu, [&] { return std::make_unique<TRecordingDialog>(script); },
+      [] {
+        return TSaveFolderPlaces{.Downloads = u"/home/u/Downloads",
+                                 .Documents = u"/home/u/Documents",
+                                 .Home = u"/home/u"};
+      });
+  menu.commands = &commands;
+  const auto save = [&](const TString& chosen) {
+    script.chosen = chosen;
+    SelectedObjectPath = u"/media/cd/docs/a.pdf";
+    commands.actSaveAsExecute();
+  };
+  save(u"/home/u/work/a.pdf");
+  save(u"/media/cd/docs/a.pdf");  // the user picked the medium itself
+  save(u"/home/u/work/b.pdf");
+  script.confirm = false;
+  save(u"/tmp/c.pdf");  // cancelled: not a folder used
+  save(u"/tmp/c.pdf");
+  EXPECT_EQ(script.folders,
+            (std::vector<TString>{u"/home/u/Downloads", u"/home/u/work", u"/home/u/Downloads",
+                                  u"/home/u/work", u"/home/u/work"}));
+  FinalizeSelectedObjectPath();
 }
 
 TEST(ExtractFileNameTest, TakesEverythingAfterTheLastDelimiter) {
