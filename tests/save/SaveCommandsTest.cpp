@@ -407,6 +407,39 @@ TEST(SaveFolderFlowTest, FirstFolderIsDownloadsThenTheLastSaveAndNeverTheMedium)
   FinalizeSelectedObjectPath();
 }
 
+// A download link or the engine menu's "Save ..." item: the same save as the menu's item, with
+// the page's name for the file made a plain file name.
+TEST_F(SaveCommandsTest, SaveLinkIsTheMenusSaveWithTheProposedName) {
+  platform_.files.insert(u"c:\\docs\\annual report.pdf");
+  commands_.SaveLink(u"file:///C:/Docs/Annual%20Report.PDF", u"../Отчёт 2024.pdf");
+  commands_.SaveLink(u"file:///C:/Docs/Annual%20Report.PDF", u" .. ");
+  EXPECT_EQ(dialogs_.proposedNames,
+            (std::vector<TString>{u"Отчёт 2024.pdf", u"annual report.pdf"}));
+  EXPECT_EQ(platform_.log, (std::vector<TString>{u"fileop|0|copy|0|d:\\saved\\file.pdf",
+                                                 u"fileop|0|copy|0|d:\\saved\\file.pdf"}));
+  EXPECT_TRUE(SelectedObjectPath.empty());
+  // A web address saves nothing; a missing file is reported as the menu's save reports it.
+  commands_.SaveLink(u"http://example.com/a.pdf", u"a.pdf");
+  EXPECT_EQ(dialogs_.created, 2);
+  EXPECT_THROW(commands_.SaveLink(u"file:///C:/Docs/gone.pdf", u""), Exception);
+  EXPECT_EQ(SelectedObjectPath, u"c:\\docs\\gone.pdf");
+  EXPECT_EQ(dialogs_.created, 2);
+}
+
+TEST(ProposedFileNameTest, KeepsAPlainFileName) {
+  const std::pair<TString, TString> cases[] = {
+      {u"Руководство.txt", u"Руководство.txt"},
+      {u"a/b\\c.txt", u"c.txt"},
+      {u"../../etc/passwd", u"passwd"},
+      {u" name.txt. ", u"name.txt"},
+      {u"a\tb\x7F.txt", u"ab.txt"},
+      {u"..", u""},
+      {u"", u""},
+  };
+  for (const auto& [name, plain] : cases)
+    EXPECT_EQ(Utf16ToUtf8(ProposedFileName(name)), Utf16ToUtf8(plain)) << Utf16ToUtf8(name);
+}
+
 TEST(ExtractFileNameTest, TakesEverythingAfterTheLastDelimiter) {
   const struct {
     TString path;
