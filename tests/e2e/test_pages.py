@@ -11,7 +11,7 @@ import unittest
 import zlib
 from pathlib import Path
 
-from harness import ShellTestCase, run, wait_for, window_pixels
+from harness import ShellTestCase, clipboard_text, run, wait_for, window_pixels
 from pages import after_paint, block_position, page
 
 PDF = (b"%PDF-1.1\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
@@ -66,14 +66,19 @@ class PagesTest(ShellTestCase):
         run("xdotool", "key", "--clearmodifiers", "Return")
         wait_for(lambda: dialog not in shell.windows(), "the dialog to close")
 
-    def proposed_name(self, shell) -> str:
+    def proposed_name(self, shell, expected: str) -> str:
+        """The file name that the save dialog proposes, copied out of its name field (given some
+        time to become expected, as the clipboard may still hold an earlier text)."""
         dialog = wait_for(lambda: (shell.dialogs() or [None])[0], "the save dialog")
         shell.focus(dialog)
         time.sleep(0.3)
         run("xdotool", "key", "--clearmodifiers", "ctrl+a")
         run("xdotool", "key", "--clearmodifiers", "ctrl+c")
-        return wait_for(lambda: run("xclip", "-o", "-selection", "clipboard", check=False),
-                        "the proposed name")
+        try:
+            wait_for(lambda: clipboard_text() == expected, "the proposed name", timeout=5)
+        except AssertionError:
+            pass
+        return clipboard_text()
 
     def test_frames_show_their_documents_and_hand_nothing_out(self):
         frame = page("frame", ['href="../Docs/guide.txt"'])
@@ -121,9 +126,8 @@ class PagesTest(ShellTestCase):
         # proposes it.
         for index, name, target in ((0, "Руководство.bin", self.tmp / "saved" / "first.bin"),
                                     (1, "guide.bin", self.tmp / "saved" / "second.bin")):
-            run("xclip", "-selection", "clipboard", "/dev/null", check=False)
             shell.click(*block_position(index))
-            self.assertEqual(self.proposed_name(shell), name)
+            self.assertEqual(self.proposed_name(shell, name), name)
             self.answer_save_dialog(shell, target)
             wait_for(lambda: target.exists() and target.stat().st_size == len(data), "the copy")
             self.assertEqual(target.read_bytes(), data)
@@ -171,7 +175,7 @@ class PagesTest(ShellTestCase):
         target = self.tmp / "saved" / "copy.txt"
         target.parent.mkdir()
         self.choose_only_item(shell, self.open_menu_on(shell, 1))
-        self.assertEqual(self.proposed_name(shell), names[1].lower())
+        self.assertEqual(self.proposed_name(shell, names[1].lower()), names[1].lower())
         self.answer_save_dialog(shell, target)
         wait_for(lambda: target.exists(), "the copy")
         self.assertEqual(target.read_text(encoding="utf-8"), f"{names[1]}\n")
