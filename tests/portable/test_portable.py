@@ -322,6 +322,7 @@ class PortableFolderTest(RootedTest):
                 shell.click(*block_position(index))
             target = dist.tmp / "saved" / name
             target.parent.mkdir(exist_ok=True)
+            os.chown(target.parent, 1000, 1000)  # the user's own folder
             saving.SaveObjectAsTest.save_as(self, shell, target)
             wait_for(lambda: target.exists() and target.read_text() == "a guide\n", "the copy")
         wait_for(lambda: not shell.dialogs(), "the save dialog to close")
