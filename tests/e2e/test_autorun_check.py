@@ -107,6 +107,9 @@ class AgreementTest(ShellTestCase):
             title = re.search(r"<title>(.*?)</title>",
                               (self.dist.root / shown).read_text(encoding="utf-8")).group(1)
             shell.wait_for_name(title)
+            if title != "start":  # back to the links, with the toolbar's Back button
+                shell.click_window(48, 20)
+                shell.wait_for_name("start")
         elif action.startswith("nothing"):
             # The next link's effect arrives only after this click was dealt with: a message
             # box of this one would be modal and stop it.
