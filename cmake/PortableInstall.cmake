@@ -65,6 +65,11 @@ set(helper "${runtime}/libexec/QtWebEngineProcess.exe")  # the shell names it to
 shell_copy("${SHELL_QT_LIBEXECS}/QtWebEngineProcess" "${helper}")
 file(CHMOD "${helper}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
            WORLD_READ WORLD_EXECUTE)
+# Chromium's helper processes look for a "locales" folder beside their program and make it when
+# it is missing: on a writable medium (a USB stick) each run would write into the folder. An empty
+# one is shipped, so that the helpers find it there and write nothing; their locale files come from
+# AutoPlay/CEF1Libs/locales, as before.
+file(MAKE_DIRECTORY "${runtime}/libexec/locales")
 file(GLOB resources "${SHELL_QT_DATA}/resources/*")
 list(FILTER resources EXCLUDE REGEX "devtools")
 foreach(resource IN LISTS resources)

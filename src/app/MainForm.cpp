@@ -32,8 +32,9 @@ TMainForm::TMainForm(IPlatform& platform, TString contentFolder)
       contentFolder_(std::move(contentFolder)),
       dialogs_(this),
       router_(platform, dialogs_, *this),
-      saveCommands_(platform, popupMenu_,
-                    [this] { return std::make_unique<TQtSaveDialog>(this); }) {
+      saveCommands_(
+          platform, popupMenu_, [this] { return std::make_unique<TQtSaveDialog>(this); },
+          UserSaveFolders) {
   CreateDesignedComponents();
   Application()->Guarded([this] { FormCreate(); });
   idleUpdates_ = new TIdleActionUpdates(this, [this] {
@@ -122,6 +123,11 @@ void TMainForm::CreateChromium() {
   Chromium->OnBeforePopup = std::bind_front(&TLinkRouter::ChromiumBeforePopup, &router_);
   Chromium->OnTitleChange = std::bind_front(&TMainForm::ChromiumTitleChange, this);
   Chromium->OnBeforeBrowse = std::bind_front(&TLinkRouter::ChromiumBeforeBrowse, &router_);
+  // The save dialog is modal: it runs once the engine's event has returned.
+  Chromium->OnSaveLink = [this](void*, ICefBrowser*, const TString& url, const TString& name) {
+    CefRunOutsideEvents(
+        [this, url, name] { Application()->Guarded([&] { saveCommands_.SaveLink(url, name); }); });
+  };
   Chromium->Options().AcceleratedPaintingDisabled = false;
   Chromium->Options().AcceleratedFiltersDisabled = false;
   Chromium->Options().AcceleratedPluginsDisabled = false;

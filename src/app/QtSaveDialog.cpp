@@ -1,6 +1,8 @@
 #include "app/QtSaveDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace shell {
 
@@ -17,6 +19,20 @@ TQtSaveDialog::TQtSaveDialog(QWidget* owner) : dialog_(new QFileDialog(owner)) {
 
 TQtSaveDialog::~TQtSaveDialog() {
   delete dialog_;
+}
+
+TSaveFolderPlaces UserSaveFolders() {
+  TSaveFolderPlaces places;
+  places.Downloads =
+      QStandardPaths::writableLocation(QStandardPaths::DownloadLocation).toStdU16String();
+  places.Documents =
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdU16String();
+  places.Home = QDir::homePath().toStdU16String();
+  return places;
+}
+
+void TQtSaveDialog::SetFolder(const TString& folder) {
+  dialog_->setDirectory(QString::fromStdU16String(folder));
 }
 
 void TQtSaveDialog::SetFileName(const TString& fileName) {

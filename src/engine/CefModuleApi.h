@@ -61,6 +61,10 @@ typedef struct CefModuleCallbacks {
   // An address of a scheme the engine does not load (mailto:, a program's own scheme) that the
   // page navigated to; the component hands it to the desktop. The navigation does not happen.
   void (*ExternalProtocol)(void* userData, CefModuleString url);
+  // The user asked to save what an address holds: a link with the download attribute (fileName:
+  // the attribute's name, empty when it gives none), or "Save page", "Save image" or "Save link"
+  // of the engine's menu (fileName empty). The engine saves nothing itself.
+  void (*SaveLink)(void* userData, CefModuleString url, CefModuleString fileName);
 } CefModuleCallbacks;
 
 // The entry points, by name and type.

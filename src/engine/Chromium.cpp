@@ -88,8 +88,8 @@ void CefRunOutsideEvents(std::function<void()> action) {
 class TChromium::TBrowser : public ICefBrowser, public IEngineViewOwner {
  public:
   TBrowser(TChromium& owner, const TEngineEntryPoints& engine) : owner_(owner), engine_(engine) {
-    const CefModuleCallbacks callbacks{this,        &BeforeBrowse, &BeforePopup,
-                                       &BeforeMenu, &TitleChange,  &ExternalProtocol};
+    const CefModuleCallbacks callbacks{this,         &BeforeBrowse,     &BeforePopup, &BeforeMenu,
+                                       &TitleChange, &ExternalProtocol, &SaveLink};
     const TString& folder = owner_.ContentFolder;
     view_ = engine_.CreateView(static_cast<QWidget*>(&owner_), &callbacks,
                                {folder.data(), folder.size()});
@@ -193,6 +193,14 @@ class TChromium::TBrowser : public ICefBrowser, public IEngineViewOwner {
     Deliver([&] {
       auto handler = ExternalProtocolHandler();
       if (handler) handler(self.owner_, ToTString(url));
+    });
+  }
+
+  static void SaveLink(void* user, CefModuleString url, CefModuleString fileName) {
+    auto& self = *static_cast<TBrowser*>(user);
+    Deliver([&] {
+      auto handler = self.owner_.OnSaveLink;
+      if (handler) handler(&self.owner_, &self, ToTString(url), ToTString(fileName));
     });
   }
 

@@ -80,6 +80,7 @@ class TChromium : public QWidget {
   TOnBeforePopup OnBeforePopup;
   TOnBeforeMenu OnBeforeMenu;
   TOnTitleChange OnTitleChange;
+  TOnSaveLink OnSaveLink;
 
  private:
   class TBrowser;

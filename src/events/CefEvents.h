@@ -94,6 +94,10 @@ using TOnBeforePopup = std::function<void(
     TCefWindowInfo& windowInfo, TString& url, ICefClient*& client, bool& Result)>;
 using TOnBeforeMenu = std::function<void(void* sender, ICefBrowser* browser,
                                          const TCefMenuInfo& menuInfo, bool& Result)>;
+// The user asked to save what url holds (a download link, the engine menu's "Save ..." items);
+// fileName: the name the page proposes, empty when it proposes none.
+using TOnSaveLink = std::function<void(void* sender, ICefBrowser* browser, const TString& url,
+                                       const TString& fileName)>;
 using TOnTitleChange =
     std::function<void(void* sender, ICefBrowser* browser, const TString& title, bool& Result)>;
 

@@ -64,9 +64,12 @@ bool IsUtf8Text(std::string_view bytes) {
 
 TString DecodeLinkText(TStringView link, const ITextConversion& codePage, TPlusSign plus) {
   const std::string decoded = PercentDecode(codePage.ToAnsi(link), codePage, plus);
+  // The decoded bytes themselves are tried as UTF-8 first: a double-byte code page (932, 936, 949,
+  // 950) has no character for many of UTF-8's byte pairs, and a trip through it would lose them.
+  if (IsUtf8Text(decoded)) return Utf8ToUtf16(decoded, TSurrogateForm::OneSequence);
   TString text = codePage.FromAnsi(decoded);
   // On a single-byte code page this gives back the decoded bytes; on a double-byte one it may not,
-  // and it is these bytes that are tried as UTF-8.
+  // and such bytes are tried as UTF-8 too.
   const std::string again = codePage.ToAnsi(text);
   if (IsUtf8Text(again)) text = Utf8ToUtf16(again, TSurrogateForm::OneSequence);
   return text;

@@ -19,6 +19,22 @@ TStringView Extension(TStringView path, TPathStyle style) {
   return path.substr(last);
 }
 
+bool IsPageExtension(TStringView extension) {
+  return extension == u".html" || extension == u".htm";
+}
+
+// The page that an address with an empty fragment ("page.html#", the "Up" link of many manuals)
+// or with a query ("search.html?q=x", what a search form sends) asks for: the path before the
+// empty fragment and before the first "?", where the engine's own reading of the address ends
+// its path. Empty when the path has neither.
+TStringView PageBeforeQuery(TStringView path) {
+  TStringView page = path;
+  if (page.ends_with(u'#')) page.remove_suffix(1);
+  if (const size_t query = page.find(u'?'); query != TStringView::npos)
+    page = page.substr(0, query);
+  return page.size() == path.size() ? TStringView() : page;
+}
+
 }  // namespace
 
 TString ShellErrorText(std::intptr_t code) {
@@ -55,10 +71,21 @@ TString ShellErrorText(std::intptr_t code) {
 TLinkRouter::TLinkRouter(IPlatform& platform, IUserDialogs& dialogs, INavigationHost& host)
     : platform_(platform), dialogs_(dialogs), host_(host) {}
 
-void TLinkRouter::ChromiumBeforeBrowse(void* /*sender*/, ICefBrowser* /*browser*/,
-                                       ICefFrame* /*frame*/, const ICefRequest& request,
-                                       TCefHandlerNavtype /*navType*/, bool /*isRedirect*/,
-                                       bool& Result) {
+bool IsUsersFrameNavigation(const ICefFrame* frame, TCefHandlerNavtype navType) {
+  if (frame == nullptr || frame->IsMain()) return true;
+  return navType == TCefHandlerNavtype::LinkClicked ||
+         navType == TCefHandlerNavtype::FormSubmitted ||
+         navType == TCefHandlerNavtype::FormResubmitted ||
+         navType == TCefHandlerNavtype::LinkDropped;
+}
+
+void TLinkRouter::ChromiumBeforeBrowse(void* /*sender*/, ICefBrowser* /*browser*/, ICefFrame* frame,
+                                       const ICefRequest& request, TCefHandlerNavtype navType,
+                                       bool /*isRedirect*/, bool& Result) {
+  // A frame, embed or object that loads a document by itself (its src, its own script) shows
+  // it in place, as the engine can (a page, text, an image, a PDF in the engine's viewer), or
+  // stays empty: it starts, opens and shows nothing on the desktop.
+  if (!IsUsersFrameNavigation(frame, navType)) return;
   // A malformed escape leaves through here with Result as the component preset it.
   if (ProcessLink(request.GetUrl())) Result = true;
 }
@@ -84,17 +111,25 @@ bool TLinkRouter::ProcessLink(const TString& link) {
     return true;
   }
 
-  const TString folder = platform_.AppDir();
+  const TString appDir = platform_.AppDir();
   const TString path =
-      PreferExistingReading(platform_, LinkPathToNative(pathText, folder, platform_.Text(), style),
-                            LinkPathToNative(keptPathText, folder, platform_.Text(), style));
+      PreferExistingReading(platform_, LinkPathToNative(pathText, appDir, platform_.Text(), style),
+                            LinkPathToNative(keptPathText, appDir, platform_.Text(), style));
   const TStringView extension = Extension(path, style);
-  if (extension == u".html" || extension == u".htm") return false;
+  if (IsPageExtension(extension)) return false;
   if (extension == u".exe") {
     RunWithLauncher(platform_, dialogs_, path);
     return true;
   }
-  if (FolderExistsAt(platform_, path)) {
+  const bool folder = FolderExistsAt(platform_, path);
+  // A page asked for with an empty fragment or a query is the engine's to show (the top of the
+  // page; the page with its query, which its scripts read), when that page exists and no file or
+  // folder has the whole name.
+  if (const TString page(PageBeforeQuery(path));
+      !page.empty() && !folder && IsPageExtension(Extension(page, style)) &&
+      FileExistsAt(platform_, page) && !FileExistsAt(platform_, path))
+    return false;
+  if (folder) {
     platform_.ShellExecuteVerb(host_.OwnerWindow(), u"explore", path);
     return true;
   }

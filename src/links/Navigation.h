@@ -23,10 +23,18 @@ class INavigationHost {
 // The text for a failure code (0 to 32) of the shell's open operation.
 TString ShellErrorText(std::intptr_t code);
 
+// Whether a navigation is one that the user asked for: every navigation of the main frame (a
+// click, the page's own script, a meta refresh), and the clicks, form posts and drops in a frame.
+// A frame's other navigations (its src, its own script) load it by itself. Without a frame the
+// navigation is the main frame's.
+bool IsUsersFrameNavigation(const ICefFrame* frame, TCefHandlerNavtype navType);
+
 class TLinkRouter {
  public:
   TLinkRouter(IPlatform& platform, IUserDialogs& dialogs, INavigationHost& host);
 
+  // Takes a navigation that the user asked for (IsUsersFrameNavigation) through ProcessLink and
+  // leaves every other one to the engine.
   void ChromiumBeforeBrowse(void* sender, ICefBrowser* browser, ICefFrame* frame,
                             const ICefRequest& request, TCefHandlerNavtype navType, bool isRedirect,
                             bool& Result);

@@ -25,8 +25,20 @@ TString ExtractFileName(TStringView path, TPathStyle style) {
   return TString(last == TStringView::npos ? path : path.substr(last + 1));
 }
 
-TSaveCommands::TSaveCommands(IPlatform& platform, IPopupMenu& menu, TSaveDialogFactory dialogs)
-    : platform_(platform), menu_(menu), dialogs_(std::move(dialogs)) {}
+TString ProposedFileName(TStringView name) {
+  if (const size_t last = name.find_last_of(u"/\\"); last != TStringView::npos)
+    name = name.substr(last + 1);
+  TString plain;
+  for (const char16_t c : name)
+    if (c >= 0x20 && c != 0x7F) plain += c;
+  const size_t first = plain.find_first_not_of(u" .");
+  if (first == TString::npos) return TString();
+  return plain.substr(first, plain.find_last_not_of(u" .") - first + 1);
+}
+
+TSaveCommands::TSaveCommands(IPlatform& platform, IPopupMenu& menu, TSaveDialogFactory dialogs,
+                             std::function<TSaveFolderPlaces()> places)
+    : platform_(platform), menu_(menu), dialogs_(std::move(dialogs)), places_(std::move(places)) {}
 
 void TSaveCommands::ChromiumBeforeMenu(void* /*sender*/, ICefBrowser* /*browser*/,
                                        const TCefMenuInfo& menuInfo, bool& Result) {
@@ -35,6 +47,14 @@ void TSaveCommands::ChromiumBeforeMenu(void* /*sender*/, ICefBrowser* /*browser*
   const TString link = TextUpToNul(menuInfo.LinkUrl);
   const TString decoded = DecodeLinkText(link, platform_.Text());
   if (!IsFileLink(decoded)) return;
+  SelectedObjectPath = PathOfLink(link);
+  // The item's enabled state is worked out from SelectedObjectPath while the menu opens.
+  menu_.Popup(menuInfo.X, menuInfo.Y);
+  Result = true;
+}
+
+TString TSaveCommands::PathOfLink(const TString& link) const {
+  const TString decoded = DecodeLinkText(link, platform_.Text());
   const TPathStyle style = platform_.PathStyle();
   const auto pathOf = [&](const TString& text) {
     // No fragment is taken off: a "#" or "?" part stays in the path.
@@ -43,14 +63,11 @@ void TSaveCommands::ChromiumBeforeMenu(void* /*sender*/, ICefBrowser* /*browser*
   };
   // As for a click on the link: the reading with the link's "+" kept when only that one exists.
   const TString spaced = pathOf(decoded);
-  SelectedObjectPath =
-      link.find(u'+') == TString::npos
-          ? spaced
-          : PreferExistingReading(platform_, spaced,
-                                  pathOf(DecodeLinkText(link, platform_.Text(), TPlusSign::Kept)));
-  // The item's enabled state is worked out from SelectedObjectPath while the menu opens.
-  menu_.Popup(menuInfo.X, menuInfo.Y);
-  Result = true;
+  return link.find(u'+') == TString::npos
+             ? spaced
+             : PreferExistingReading(
+                   platform_, spaced,
+                   pathOf(DecodeLinkText(link, platform_.Text(), TPlusSign::Kept)));
 }
 
 bool TSaveCommands::actSaveAsUpdate() const {
@@ -59,16 +76,38 @@ bool TSaveCommands::actSaveAsUpdate() const {
 }
 
 void TSaveCommands::actSaveAsExecute() {
+  Save(ExtractFileName(SelectedObjectPath, platform_.PathStyle()));
+}
+
+void TSaveCommands::SaveLink(const TString& link, const TString& fileName) {
+  SHELL_ASSERT(OnMainThread(), "SelectedObjectPath is used on the GUI thread only");
+  SelectedObjectPath.clear();
+  if (!IsFileLink(DecodeLinkText(link, platform_.Text()))) return;
+  SelectedObjectPath = PathOfLink(link);
+  if (SelectedObjectPath.empty()) return;
+  const TString proposed = ProposedFileName(fileName);
+  Save(proposed.empty() ? ExtractFileName(SelectedObjectPath, platform_.PathStyle()) : proposed);
+}
+
+void TSaveCommands::Save(const TString& proposedName) {
   SHELL_ASSERT(OnMainThread(), "SelectedObjectPath is used on the GUI thread only");
   if (!FileExistsAt(platform_, SelectedObjectPath))
     throw Exception(Format(u"Файл \"%s\" не найден", {SelectedObjectPath}));
   {
     const std::unique_ptr<ISaveDialog> dialog = dialogs_();
-    dialog->SetFileName(ExtractFileName(SelectedObjectPath, platform_.PathStyle()));
+    const TPathStyle style = platform_.PathStyle();
+    TSaveFolderPlaces places = places_ ? places_() : TSaveFolderPlaces{};
+    places.LastUsed = lastFolder_;
+    places.Medium = platform_.AppDir();
+    const TString folder = FirstSaveFolder(
+        places, style, [this](const TString& path) { return FolderExistsAt(platform_, path); });
+    if (!folder.empty()) dialog->SetFolder(folder);
+    dialog->SetFileName(proposedName);
     if (dialog->Execute()) {
+      const TString chosen = dialog->FileName();
+      lastFolder_ = FolderOfChosenFile(chosen, style);
       // The dialog has closed and owns no window any more: the copy's windows have no owner.
-      ShellCopyFiles(platform_, TWindowHandle{0}, {SelectedObjectPath}, dialog->FileName(), false,
-                     false);
+      ShellCopyFiles(platform_, TWindowHandle{0}, {SelectedObjectPath}, chosen, false, false);
     }
   }
   SelectedObjectPath.clear();

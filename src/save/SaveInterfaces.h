@@ -18,12 +18,14 @@ class IPopupMenu {
   virtual void Popup(int x, int y) = 0;
 };
 
-// A save dialog: no filter, the system's title, no default extension, no initial folder, no
-// read-only box, resizable, no prompt before overwriting.
+// A save dialog: no filter, the system's title, no default extension, no read-only box, resizable,
+// no prompt before overwriting.
 class ISaveDialog {
  public:
   virtual ~ISaveDialog() = default;
   virtual void SetFileName(const TString& fileName) = 0;
+  // The folder the dialog opens in; without one the system picks it.
+  virtual void SetFolder(const TString& folder) = 0;
   // Shows the dialog modally; true when the user confirmed.
   virtual bool Execute() = 0;
   // The chosen full path.

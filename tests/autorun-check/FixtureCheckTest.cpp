@@ -69,10 +69,11 @@ const std::vector<TExpectedLink> kExpected = {
     {"Content/index.html", 21, "page2.html", "shows the page Content/page2.html", {}},
     {"Content/index.html", 22, "page2.html#details", "shows the page Content/page2.html", {}},
     {"Content/index.html", 23, "page2.html#nowhere", "shows the page", {"missing-anchor"}},
-    {"Content/index.html", 24, "#", "shows an error", {"empty-fragment"}},
-    {"Content/index.html", 25, "page2.html#", "shows an error", {"empty-fragment"}},
+    // An empty fragment or a query of a page that exists: the view shows the page.
+    {"Content/index.html", 24, "#", "shows the page (this page)", {}},
+    {"Content/index.html", 25, "page2.html#", "shows the page Content/page2.html", {}},
     {"Content/index.html", 26, "#", "nothing", {}},
-    {"Content/index.html", 27, "search.html?q=test", "shows an error", {"page-query"}},
+    {"Content/index.html", 27, "search.html?q=test", "shows the page Content/search.html", {}},
     {"Content/index.html", 28, "Missing.html", "error page", {"missing-target"}},
     {"Content/index.html",
      29,
@@ -92,7 +93,11 @@ const std::vector<TExpectedLink> kExpected = {
      "../Other/outside.html",
      "shows the page Other/outside.html",
      {"outside-content"}},
-    {"Content/index.html", 35, "search.html", "when the form is sent", {"page-query"}},
+    {"Content/index.html",
+     35,
+     "search.html",
+     "shows the page Content/search.html when the form is sent",
+     {}},
     {"Content/index.html",
      36,
      "frame.html",
@@ -101,7 +106,7 @@ const std::vector<TExpectedLink> kExpected = {
     {"Content/index.html",
      37,
      "../Docs/Manual.txt",
-     "opens Docs/Manual.txt with the desktop's application when the page loads",
+     "the view loads Docs/Manual.txt) when the page loads",
      {}},
     {"Content/index.html", 38, "page2.html", "cancels the click", {}},
     {"Content/index.html", 39, "win1251.html", "shows the page Content/win1251.html", {}},
@@ -139,6 +144,9 @@ const std::vector<TExpectedLink> kExpected = {
     {"Content/page3.html", 5, "../Docs/Manual.txt", "opens Docs/Manual.txt", {}},
     // A page without a charset is read in the one its bytes show, here windows-1251.
     {"Content/index.html", 54, "undeclared.html", "shows the page Content/undeclared.html", {}},
+    // Of a page that does not exist, both are still taken for a file of that name.
+    {"Content/index.html", 55, "Missing.html#", "shows an error", {"empty-fragment"}},
+    {"Content/index.html", 56, "Missing.html?q=1", "shows an error", {"page-query"}},
     {"Content/undeclared.html",
      7,
      "../Docs/файл с пробелом.txt",
@@ -197,10 +205,10 @@ TEST(FixtureCheck, PagesFolderAndSummary) {
                        "Content/index.html", "Content/page2.html", "Content/help.html",
                        "Content/frame.html", "Content/win1251.html", "Other/outside.html",
                        "Content/frames.html", "Content/frame-nav.html", "Content/page3.html",
-                       "Content/undeclared.html", "Content/style.css"}));
+                       "Content/undeclared.html", "Content/style.css", "Content/search.html"}));
   EXPECT_TRUE(result.Findings.empty());
   // The style sheet is listed for its findings and is no page.
-  EXPECT_EQ(SummaryLine(result), "10 pages, 48 links: 14 errors, 17 warnings");
+  EXPECT_EQ(SummaryLine(result), "11 pages, 50 links: 12 errors, 17 warnings");
 }
 
 TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {
@@ -209,8 +217,7 @@ TEST(FixtureCheck, OrphansAreTheFilesNoLinkReaches) {
   const TCheckResult result = CheckFolder(kFixture, options);
   // Docs/ is opened in the file manager, which shows Docs/Unused.txt; search.html is only ever
   // asked for with a query, which never shows it.
-  EXPECT_EQ(result.Orphans,
-            (std::vector<std::string>{"Content/old-logo.png", "Content/search.html"}));
+  EXPECT_EQ(result.Orphans, (std::vector<std::string>{"Content/old-logo.png"}));
 }
 
 TEST(FixtureCheck, JsonCarriesTheWholeResultExactly) {

@@ -42,7 +42,6 @@ fs::path ManualTree(const shell::testing::TTempFolder& temp) {
       if (i == 7 && folder == std::string("library")) page << "<img src=\"gone.png\">\n";
     }
   }
-  std::ofstream(content / "search.html") << "<title>Search</title>";
   return content;
 }
 

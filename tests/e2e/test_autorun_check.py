@@ -7,6 +7,7 @@ import json
 import os
 import re
 import subprocess
+import time
 import unittest
 from pathlib import Path
 
@@ -72,6 +73,7 @@ class AgreementTest(ShellTestCase):
         kinds = {finding["kind"] for finding in link["findings"]}
         launched = len(self.dist.recorded("launcher"))
         opened = len(self.dist.recorded("open"))
+        title_before = shell.name()
         shell.click(*block_position(index))
 
         if kinds & {"missing-target", "empty-fragment", "page-query", "no-launcher"}:
@@ -97,11 +99,17 @@ class AgreementTest(ShellTestCase):
             records = wait_for(lambda: len(self.dist.recorded("open")) > opened and
                                self.dist.recorded("open"), "the desktop's browser")
             self.assertEqual(records[-1], [link["url"]])
+        elif action.startswith("shows the page (this page)"):
+            time.sleep(0.5)  # the page stays: its caption too
+            self.assertEqual(shell.name(), title_before)
         elif action.startswith("shows the page "):
             shown = action[len("shows the page "):]
             title = re.search(r"<title>(.*?)</title>",
                               (self.dist.root / shown).read_text(encoding="utf-8")).group(1)
             shell.wait_for_name(title)
+            if title != "start":  # back to the links, with the toolbar's Back button
+                shell.click_window(48, 20)
+                shell.wait_for_name("start")
         elif action.startswith("nothing"):
             # The next link's effect arrives only after this click was dealt with: a message
             # box of this one would be modal and stop it.

@@ -131,15 +131,6 @@ struct TDecodeCase {
   std::u16string_view decoded;
 };
 
-// The lead byte 9F that the end cuts short becomes the code page's default character, so D0 9F is
-// never read as "П". POSIX's is "?"; Windows's is "・" (81 45 in code page 932), after which D0 81
-// reads as "Ё".
-#ifdef _WIN32
-constexpr std::u16string_view kCutShortLeadByteOf932 = u"aЁE";
-#else
-constexpr std::u16string_view kCutShortLeadByteOf932 = u"aﾐ?";
-#endif
-
 TEST(DecodeLinkTextTest, RecoversUtf8AndKeepsOtherBytesInTheCodePage) {
   const TDecodeCase cases[] = {
       {.codePage = 1252, .link = u"", .decoded = u""},
@@ -171,8 +162,20 @@ TEST(DecodeLinkTextTest, RecoversUtf8AndKeepsOtherBytesInTheCodePage) {
       {.codePage = 1252, .link = u"%ED%A0%BD%ED%B8%80", .decoded = u"\uFFFD\uFFFD"},
       // Overlong forms are no UTF-8.
       {.codePage = 1252, .link = u"%C0%AF", .decoded = u"À¯"},
-      // On a double-byte code page the bytes tried as UTF-8 are those of the converted text.
-      {.codePage = 932, .link = u"a%D0%9F", .decoded = kCutShortLeadByteOf932},
+      // A double-byte code page lacks characters for many of UTF-8's byte pairs (D0 9F ends the
+      // text cut short in 932): the decoded bytes are UTF-8 as they stand, in every code page.
+      {.codePage = 932, .link = u"a%D0%9F", .decoded = u"aП"},
+      {.codePage = 932,
+       .link = u"file:///C:/%D0%A0%D1%83%D0%BA%D0%BE%D0%B2%D0%BE%D0%B4%D1%81%D1%82%D0%B2%D0%BE.txt",
+       .decoded = u"file:///C:/Руководство.txt"},
+      {.codePage = 932,
+       .link = u"%E3%83%86%E3%82%B9%E3%83%88%E8%B3%87%E6%96%99%20%E3%81%9D%E3%81%AE2.txt",
+       .decoded = u"テスト資料 その2.txt"},
+      {.codePage = 936, .link = u"%D0%A0%E3%83%86", .decoded = u"Рテ"},
+      {.codePage = 949, .link = u"%D0%A0%E3%83%86", .decoded = u"Рテ"},
+      {.codePage = 950, .link = u"%D0%A0%E3%83%86", .decoded = u"Рテ"},
+      // Bytes that are no UTF-8 stay the code page's characters there too.
+      {.codePage = 932, .link = u"%82%A0.txt", .decoded = u"あ.txt"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf16ToUtf8(DecodeLinkText(c.link, CodePage(c.codePage))), Utf16ToUtf8(c.decoded))

@@ -155,6 +155,47 @@ INSTANTIATE_TEST_SUITE_P(
                    .result = true,
                    .log = {Open(u"c:\\content\\page.html#"),
                            OpenFailed(u"c:\\content\\page.html#", u"File not found")}},
+        // A page that exists, asked for with an empty fragment or a query, is the engine's.
+        TRouteCase{.name = "EmptyFragmentOfExistingPage",
+                   .style = W,
+                   .link = u"file:///C:/Content/Page.html#",
+                   .files = {u"c:\\content\\page.html"}},
+        TRouteCase{.name = "QueryOfExistingPage",
+                   .style = W,
+                   .link = u"file:///C:/Content/search.htm?q=a+b&x=%D0%AF",
+                   .files = {u"c:\\content\\search.htm"}},
+        TRouteCase{.name = "QueryAndEmptyFragmentOfExistingPage",
+                   .style = W,
+                   .link = u"file:///C:/Content/search.html?q=x#",
+                   .files = {u"c:\\content\\search.html"}},
+        // Every other route stays: a file whose name has the "#", a query on a document, a page
+        // whose name only begins before the query.
+        TRouteCase{.name = "FileNamedWithHashKeepsItsRoute",
+                   .style = W,
+                   .link = u"file:///C:/Content/page.html#",
+                   .files = {u"c:\\content\\page.html", u"c:\\content\\page.html#"},
+                   .result = true,
+                   .log = {Open(u"c:\\content\\page.html#")}},
+        TRouteCase{.name = "QueryOfDocumentOpens",
+                   .style = W,
+                   .link = u"file:///C:/Docs/manual.pdf?page=2",
+                   .files = {u"c:\\docs\\manual.pdf"},
+                   .result = true,
+                   .log = {Open(u"c:\\docs\\manual.pdf?page=2")}},
+        TRouteCase{.name = "QueryInFolderBeforePage",
+                   .style = W,
+                   .link = u"file:///C:/Content/dir?x/page.html#",
+                   .files = {u"c:\\content\\dir?x\\page.html"},
+                   .shellResult = 2,
+                   .result = true,
+                   .log = {Open(u"c:\\content\\dir?x\\page.html#"),
+                           OpenFailed(u"c:\\content\\dir?x\\page.html#", u"File not found")}},
+        TRouteCase{.name = "QueryOfProgramOpens",
+                   .style = W,
+                   .link = u"file:///C:/Tools/setup.exe?x",
+                   .files = {u"c:\\tools\\setup.exe"},
+                   .result = true,
+                   .log = {Open(u"c:\\tools\\setup.exe?x")}},
         TRouteCase{.name = "QueryAfterHtmlOpens",
                    .style = W,
                    .link = u"file:///C:/Content/page.html?x=1",
@@ -382,6 +423,34 @@ INSTANTIATE_TEST_SUITE_P(
                    .result = true,
                    .log = {Open(u"/media/cd/page.html#"),
                            OpenFailed(u"/media/cd/page.html#", u"File not found")}},
+        TRouteCase{.name = "EmptyFragmentOfExistingPage",
+                   .style = P,
+                   .link = u"file:///media/cd/Content/index.html#",
+                   .files = {u"/media/cd/content/index.html"}},
+        TRouteCase{.name = "QueryOfExistingPage",
+                   .style = P,
+                   .link = u"file:///media/cd/search.html?q=%D1%82%D0%B5%D1%81%D1%82",
+                   .files = {u"/media/cd/search.html"}},
+        TRouteCase{.name = "QueryOfMissingPage",
+                   .style = P,
+                   .link = u"file:///media/cd/search.html?q=x",
+                   .shellResult = 2,
+                   .result = true,
+                   .log = {Open(u"/media/cd/search.html?q=x"),
+                           OpenFailed(u"/media/cd/search.html?q=x", u"File not found")}},
+        TRouteCase{.name = "FileNamedWithHashKeepsItsRoute",
+                   .style = P,
+                   .link = u"file:///media/cd/page.html%23",
+                   .files = {u"/media/cd/page.html", u"/media/cd/page.html#"},
+                   .result = true,
+                   .log = {Open(u"/media/cd/page.html#")}},
+        TRouteCase{.name = "FolderNamedWithQueryKeepsItsRoute",
+                   .style = P,
+                   .link = u"file:///media/cd/page.html?old",
+                   .files = {u"/media/cd/page.html"},
+                   .folders = {u"/media/cd/page.html?old"},
+                   .result = true,
+                   .log = {Explore(u"/media/cd/page.html?old")}},
         TRouteCase{.name = "DocumentWithoutApplication",
                    .style = P,
                    .link = u"file:///home/u/Manual.pdf",
@@ -469,6 +538,61 @@ TEST(BeforeBrowseResultTest, DecodingFailureKeepsItsType) {
                EConvertError);
   EXPECT_THROW(f.router.ProcessLink(u"file:///C:/a%"), EWebBrokerException);
   EXPECT_FALSE(Result);
+}
+
+class TTestFrame : public ICefFrame {
+ public:
+  explicit TTestFrame(bool main) : main_(main) {}
+  bool IsMain() const override { return main_; }
+
+ private:
+  bool main_;
+};
+
+// A frame that loads a document by itself (its src, its own script) hands nothing out: neither a
+// document, a program, a program named by a fragment nor a folder, and no box. What the user
+// clicks or posts in a frame, and whatever the main frame does, keeps its route.
+TEST(FrameNavigationTest, OnlyTheUsersFrameNavigationsTakeTheLinksRoutes) {
+  using N = TCefHandlerNavtype;
+  const struct {
+    bool main;
+    N navType;
+    bool routed;
+  } kinds[] = {
+      {false, N::Other, false},        {false, N::Reload, false},
+      {false, N::BackForward, false},  {false, N::LinkClicked, true},
+      {false, N::FormSubmitted, true}, {false, N::FormResubmitted, true},
+      {false, N::LinkDropped, true},   {true, N::Other, true},
+      {true, N::LinkClicked, true},    {true, N::Reload, true},
+  };
+  const TString links[] = {
+      u"file:///C:/Docs/manual.pdf", u"file:///C:/Docs/missing.pdf", u"file:///C:/Tools/setup.exe",
+      u"file:///C:/Content/frame.html#programs/setup.exe", u"file:///C:/Docs/"};
+  for (const auto& kind : kinds) {
+    for (const TString& link : links) {
+      TNavigationFixture f(TPathStyle::Windows);
+      f.platform.files.insert(
+          {u"c:\\docs\\manual.pdf", u"c:\\tools\\setup.exe", u"c:\\shell\\programs\\setup.exe"});
+      f.platform.folders.insert(u"c:\\docs\\");
+      f.platform.shellResult = link.ends_with(u"missing.pdf") ? 2 : 42;
+      TTestFrame frame(kind.main);
+      bool Result = false;
+      f.router.ChromiumBeforeBrowse(nullptr, nullptr, &frame, TCefRequest(link), kind.navType,
+                                    false, Result);
+      const std::string what = Utf16ToUtf8(link) + (kind.main ? " main " : " frame ") +
+                               std::to_string(static_cast<int>(kind.navType));
+      EXPECT_EQ(Result, kind.routed) << what;
+      EXPECT_EQ(f.platform.log.empty(), !kind.routed) << what;
+    }
+  }
+  // A page in a frame is the engine's either way; so is a malformed escape of a frame's own.
+  TNavigationFixture f(TPathStyle::Windows);
+  TTestFrame frame(false);
+  bool Result = false;
+  f.router.ChromiumBeforeBrowse(nullptr, nullptr, &frame, TCefRequest(u"file:///C:/a%zz.pdf"),
+                                N::Other, false, Result);
+  EXPECT_FALSE(Result);
+  EXPECT_TRUE(f.platform.log.empty());
 }
 
 struct TPopupCase {

@@ -67,6 +67,7 @@ class RootedDistribution:
         self.folder = folder
         self.system = ROOT  # the root it runs in
         self.shares = [tmp]  # folders bound in read-write at the same path
+        self.writable = False  # the folder bound in read-write, as a USB stick holds it
         self.root = place  # where the folder lies inside the root
         self.records = tmp / "records"
         self.records.mkdir()
@@ -107,6 +108,8 @@ def start_in_root(dist: RootedDistribution, user: str | None, command: list[str]
         entry += ["--over", over]
     if user:
         entry += ["--user", user]
+    if dist.writable:
+        entry += ["--writable"]
     entry += ["--", *(command or autorun_rule(dist.folder))]
     return subprocess.Popen(entry, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
@@ -282,6 +285,56 @@ class PortableFolderTest(RootedTest):
         saving.SaveObjectAsTest.save_as(self, shell, target)
         wait_for(lambda: target.exists() and target.stat().st_size == len(data), "the copy")
         self.assertEqual(target.read_bytes(), data)
+
+    def test_a_run_writes_nothing_into_a_writable_folder(self):
+        """A USB stick holds the folder writable: a run with program and document links, a save
+        and a download link leaves its tree as it was, every name, mode, size and byte."""
+        stick = self.tmp / "stick"
+        shutil.copytree(FOLDER, stick, symlinks=True)
+        pages = {"index.html": page("start", ['href="index.html#Programs/Demo.exe"',
+                                              'href="Docs/guide.txt"', 'href="Docs/guide.txt"',
+                                              'href="Docs/guide.txt" download="Руководство.txt"']),
+                 "Docs/Guide.TXT": "a guide\n"}
+        for name, text in pages.items():
+            (stick / "Content" / name).parent.mkdir(parents=True, exist_ok=True)
+            (stick / "Content" / name).write_text(text, encoding="utf-8")
+        for path in [stick, *stick.rglob("*")]:
+            os.chown(path, 1000, 1000, follow_symlinks=False)
+
+        def tree():
+            state = {}
+            for path in sorted([stick, *stick.rglob("*")]):
+                info = path.lstat()
+                digest = hashlib.sha256(path.read_bytes()).hexdigest() if path.is_file() else ""
+                state[str(path.relative_to(stick))] = (info.st_mode, info.st_size, digest)
+            return state
+        before = tree()
+
+        dist = self.distribution(user=USER, folder=stick)
+        dist.writable = True
+        shell = RootedShell(dist, USER)
+        self.addCleanup(shell.stop)
+        shell.wait_for_name("start")
+        shell.click(*block_position(0))
+        wait_for(lambda: dist.recorded("launcher"), "the launcher")
+        shell.click(*block_position(1))
+        wait_for(lambda: dist.recorded("open"), "the desktop's application")
+        for index, name in ((2, "copy.txt"), (3, "download.txt")):
+            if index == 2:
+                menu = saving.SaveObjectAsTest.open_menu_on(self, shell, index)
+                saving.SaveObjectAsTest.choose_save(self, shell, menu)
+            else:
+                shell.click(*block_position(index))
+            target = dist.tmp / "saved" / name
+            target.parent.mkdir(exist_ok=True)
+            os.chown(target.parent, 1000, 1000)  # the user's own folder
+            saving.SaveObjectAsTest.save_as(self, shell, target)
+            wait_for(lambda: target.exists() and target.read_text() == "a guide\n", "the copy")
+        wait_for(lambda: not shell.dialogs(), "the save dialog to close")
+        shell.stop()
+        after = tree()
+        self.assertEqual([name for name in after if name not in before], [])
+        self.assertEqual([name for name in before if before[name] != after.get(name)], [])
 
     def test_ordinary_user_runs_with_the_sandbox_on(self):
         shell = self.start(user=USER)

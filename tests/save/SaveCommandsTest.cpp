@@ -33,13 +33,18 @@ struct TDialogScript {
   int created = 0;
   int released = 0;
   std::vector<TString> proposedNames;
+  std::vector<TString> folders;  // the first folder of each dialog; empty when none was given
 };
 
 class TRecordingDialog : public ISaveDialog {
  public:
   explicit TRecordingDialog(TDialogScript& script) : script_(script) { ++script_.created; }
   ~TRecordingDialog() override { ++script_.released; }
-  void SetFileName(const TString& fileName) override { script_.proposedNames.push_back(fileName); }
+  void SetFileName(const TString& fileName) override {
+    script_.proposedNames.push_back(fileName);
+    if (script_.folders.size() < script_.proposedNames.size()) script_.folders.emplace_back();
+  }
+  void SetFolder(const TString& folder) override { script_.folders.push_back(folder); }
   bool Execute() override {
     if (script_.throwInExecute) throw Exception(u"dialog failed");
     return script_.confirm;
@@ -365,6 +370,74 @@ TEST_F(SaveCommandsTest, PosixStyleKeepsTheRootAndProposesTheLastComponent) {
   commands_.actSaveAsExecute();
   EXPECT_EQ(dialogs_.proposedNames, std::vector<TString>{u"annual report.pdf"});
   EXPECT_EQ(platform_.fileOperationFrom[0], u"/media/disc/docs/annual report.pdf\0\0"s);
+}
+
+// The dialog opens in the user's Downloads folder, then where the last save of the run went, and
+// never on the medium, though the user saved there once.
+TEST(SaveFolderFlowTest, FirstFolderIsDownloadsThenTheLastSaveAndNeverTheMedium) {
+  testing::TFakePlatform platform;
+  platform.style = TPathStyle::Posix;
+  platform.appDir = u"/media/cd/";
+  platform.files.insert(u"/media/cd/docs/a.pdf");
+  platform.folders.insert({u"/home/u", u"/home/u/Downloads", u"/home/u/work", u"/media/cd/docs"});
+  TRecordingMenu menu;
+  TDialogScript script;
+  TSaveCommands commands(
+      platform, menu, [&] { return std::make_unique<TRecordingDialog>(script); },
+      [] {
+        return TSaveFolderPlaces{.Downloads = u"/home/u/Downloads",
+                                 .Documents = u"/home/u/Documents",
+                                 .Home = u"/home/u"};
+      });
+  menu.commands = &commands;
+  const auto save = [&](const TString& chosen) {
+    script.chosen = chosen;
+    SelectedObjectPath = u"/media/cd/docs/a.pdf";
+    commands.actSaveAsExecute();
+  };
+  save(u"/home/u/work/a.pdf");
+  save(u"/media/cd/docs/a.pdf");  // the user picked the medium itself
+  save(u"/home/u/work/b.pdf");
+  script.confirm = false;
+  save(u"/tmp/c.pdf");  // cancelled: not a folder used
+  save(u"/tmp/c.pdf");
+  EXPECT_EQ(script.folders,
+            (std::vector<TString>{u"/home/u/Downloads", u"/home/u/work", u"/home/u/Downloads",
+                                  u"/home/u/work", u"/home/u/work"}));
+  FinalizeSelectedObjectPath();
+}
+
+// A download link or the engine menu's "Save ..." item: the same save as the menu's item, with
+// the page's name for the file made a plain file name.
+TEST_F(SaveCommandsTest, SaveLinkIsTheMenusSaveWithTheProposedName) {
+  platform_.files.insert(u"c:\\docs\\annual report.pdf");
+  commands_.SaveLink(u"file:///C:/Docs/Annual%20Report.PDF", u"../Отчёт 2024.pdf");
+  commands_.SaveLink(u"file:///C:/Docs/Annual%20Report.PDF", u" .. ");
+  EXPECT_EQ(dialogs_.proposedNames,
+            (std::vector<TString>{u"Отчёт 2024.pdf", u"annual report.pdf"}));
+  EXPECT_EQ(platform_.log, (std::vector<TString>{u"fileop|0|copy|0|d:\\saved\\file.pdf",
+                                                 u"fileop|0|copy|0|d:\\saved\\file.pdf"}));
+  EXPECT_TRUE(SelectedObjectPath.empty());
+  // A web address saves nothing; a missing file is reported as the menu's save reports it.
+  commands_.SaveLink(u"http://example.com/a.pdf", u"a.pdf");
+  EXPECT_EQ(dialogs_.created, 2);
+  EXPECT_THROW(commands_.SaveLink(u"file:///C:/Docs/gone.pdf", u""), Exception);
+  EXPECT_EQ(SelectedObjectPath, u"c:\\docs\\gone.pdf");
+  EXPECT_EQ(dialogs_.created, 2);
+}
+
+TEST(ProposedFileNameTest, KeepsAPlainFileName) {
+  const std::pair<TString, TString> cases[] = {
+      {u"Руководство.txt", u"Руководство.txt"},
+      {u"a/b\\c.txt", u"c.txt"},
+      {u"../../etc/passwd", u"passwd"},
+      {u" name.txt. ", u"name.txt"},
+      {u"a\tb\x7F.txt", u"ab.txt"},
+      {u"..", u""},
+      {u"", u""},
+  };
+  for (const auto& [name, plain] : cases)
+    EXPECT_EQ(Utf16ToUtf8(ProposedFileName(name)), Utf16ToUtf8(plain)) << Utf16ToUtf8(name);
 }
 
 TEST(ExtractFileNameTest, TakesEverythingAfterTheLastDelimiter) {

@@ -194,6 +194,8 @@ class TChecker {
       link.Action = "nothing: the engine takes the drive letter for an unknown scheme";
     } else if (popup) {
       explainer_.Popup(link, canonical);
+    } else if (ref.Kind == TLinkKind::Frame) {
+      explainer_.FrameLoad(link, canonical, pageUrl);
     } else {
       explainer_.Navigation(link, canonical, pageUrl);
     }

@@ -184,6 +184,23 @@ void TLinkExplainer::Navigation(TLinkResult& link, const std::string& canonical,
                                   section_});
 }
 
+void TLinkExplainer::FrameLoad(TLinkResult& link, const std::string& canonical,
+                               const std::string& pageUrl) {
+  class TSubframe : public ICefFrame {
+   public:
+    bool IsMain() const override { return false; }
+  } frame;
+  bool taken = false;
+  router_.ChromiumBeforeBrowse(nullptr, nullptr, &frame, TCefRequest(Utf8ToUtf16(link.Url)),
+                               TCefHandlerNavtype::Other, false, taken);
+  platform_.TakeActions();
+  if (taken) {
+    Navigation(link, canonical, pageUrl);
+    return;
+  }
+  LeftToTheView(link, canonical, pageUrl);
+}
+
 void TLinkExplainer::Decide(TLinkResult& link, const std::string& canonical,
                             const std::string& pageUrl) {
   bool taken = false;
@@ -248,15 +265,15 @@ TFinding TLinkExplainer::ErrorShown(const TDryRunAction& action,
     if (parts.HasFragment && parts.Fragment.empty())
       return {TSeverity::Error, "empty-fragment",
               shown +
-                  ": the shell takes an address ending in \"#\" for a file of that name. "
-                  "Point the link at a section (\"#top\"), or let its click handler cancel "
-                  "the click (onclick=\"...; return false\") when a script does the work"};
+                  ": no page before the \"#\" exists, so the shell takes the address for a "
+                  "file of that name. Point the link at a page that exists, or let its click "
+                  "handler cancel the click (onclick=\"...; return false\") when a script does "
+                  "the work"};
     if (parts.HasQuery && IsPagePath(PercentDecodeBytes(parts.Path)))
       return {TSeverity::Error, "page-query",
               shown +
-                  ": the shell opens only pages without a query; a local page cannot "
-                  "take one. Pass the value another way (a \"#section\", a page of its "
-                  "own or a script that reads a fragment)"};
+                  ": no page before the query exists, so the shell takes the address for a "
+                  "file of that name. Point the link or the form at a page that exists"};
   }
   return {TSeverity::Error, "missing-target", shown};
 }

@@ -44,6 +44,9 @@ class TLinkExplainer {
   // so each is passed through the shell's decisions once; what it does to the crawl (pages
   // queued, files reached) happened the first time.
   void Navigation(TLinkResult& link, const std::string& canonical, const std::string& pageUrl);
+  // The navigation of a frame that loads its own src: the shell leaves it to the view, which shows
+  // the document in place or leaves the frame empty.
+  void FrameLoad(TLinkResult& link, const std::string& canonical, const std::string& pageUrl);
   // The real path of a local resource that exists.
   std::optional<std::string> CheckResource(TLinkResult& link, const std::string& canonical);
 

@@ -134,6 +134,21 @@ bool TEnginePage::BeforeFragmentNavigation(const QString& href, bool isMainFrame
   return events_.BeforeBrowse(address, isMainFrame, navType, false);
 }
 
+void TEnginePage::BeforeDownloadLink(const QString& href, const QString& fileName,
+                                     bool userInitiated) {
+  const QUrl target(href, QUrl::TolerantMode);
+  if (!userInitiated || !target.isValid() || !IsLocalPage(url()) || !IsLocalPage(target)) return;
+  // Asked once the script's prompt has been answered: the save dialog is modal.
+  const QString address = ComponentUrl(target);
+  QPointer<TEnginePage> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, address, fileName] {
+        if (self) self->events_.SaveLink(address, fileName);
+      },
+      Qt::QueuedConnection);
+}
+
 bool TEnginePage::MayBeMadeFromAddress(const QString& title) const {
   // Chromium shows a document without a title by its file name or its address, so such a title
   // is a part of the address. A real title that happens to be one is merely confirmed later.

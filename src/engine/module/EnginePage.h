@@ -30,6 +30,11 @@ class TEnginePage : public QWebEnginePage {
   // not the current document's own with a fragment raises nothing.
   bool BeforeFragmentNavigation(const QString& href, bool isMainFrame, bool userInitiated);
 
+  // A link with the download attribute that a frame follows; the engine downloads nothing. The
+  // user's click on one in a local page asks the component to save what it links to, when that is
+  // a local file; anything else ends here.
+  void BeforeDownloadLink(const QString& href, const QString& fileName, bool userInitiated);
+
   // Shows a page of the module's own (not a navigation of the content: the component is not
   // asked), with base as its address.
   void ShowOwnPage(const QString& html, const QUrl& base);

@@ -150,7 +150,41 @@ void TEngineView::contextMenuEvent(QContextMenuEvent* event) {
   if (handled || !self) return;
   QMenu* standard = createStandardContextMenu();
   standard->setAttribute(Qt::WA_DeleteOnClose, true);
+  KeepWorkingItems(*standard, *request);
   standard->popup(event->globalPos());
+}
+
+void TEngineView::KeepWorkingItems(QMenu& menu, const QWebEngineContextMenuRequest& request) {
+  // The engine saves nothing itself and opens no window: its "Save ..." items save a local file
+  // as "Сохранить объект как..." does, and are left out for anything else. An item is replaced in
+  // its place, with its own text.
+  const QUrl pageUrl = page()->url();
+  const auto replace = [&](QWebEnginePage::WebAction action, const std::function<void()>& run) {
+    QAction* engines = page()->action(action);
+    if (!menu.actions().contains(engines)) return;
+    if (run) {
+      auto* own = new QAction(engines->text(), &menu);
+      connect(own, &QAction::triggered, this, run);
+      menu.insertAction(engines, own);
+    }
+    menu.removeAction(engines);
+  };
+  const auto saving = [this, &pageUrl](const QUrl& target) -> std::function<void()> {
+    // A file: address names its file by its path alone.
+    const QUrl file = target.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!IsLocalPage(pageUrl) || !IsLocalPage(file)) return {};
+    const QString address = file.toString(QUrl::FullyEncoded);
+    QPointer<TEngineView> self(this);
+    return [self, address] {
+      if (self) self->events_.SaveLink(address, QString());
+    };
+  };
+  replace(QWebEnginePage::SavePage, saving(pageUrl));
+  replace(QWebEnginePage::DownloadImageToDisk, saving(request.mediaUrl()));
+  replace(QWebEnginePage::DownloadMediaToDisk, saving(request.mediaUrl()));
+  replace(QWebEnginePage::DownloadLinkToDisk, saving(request.linkUrl()));
+  // The engine shows a page's source in a window of its own, and no window is ever made.
+  replace(QWebEnginePage::ViewSource, {});
 }
 
 QWebEngineView* TEngineView::createWindow(QWebEnginePage::WebWindowType) {
@@ -166,6 +200,9 @@ TModuleView::TModuleView(QWidget* parent, QWebEngineProfile* profile,
   view_ = new TEngineView(events_, handOff_, this);
   page_ = new TEnginePage(profile, events_, handOff_, this);
   page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+  // A PDF that a frame, embed or object loads shows in the engine's own viewer.
+  page_->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+  page_->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
   // (The interceptor outlives the page.)
   page_->setUrlRequestInterceptor(new TFileRequestInterceptor(contentFolder, this));
   recovery_ = new TRendererRecovery(*page_);

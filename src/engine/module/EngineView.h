@@ -4,10 +4,14 @@
 
 #include <QWebEngineView>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "engine/module/DesktopHandOff.h"
 #include "engine/module/ViewEvents.h"
+
+class QMenu;
+class QWebEngineContextMenuRequest;
 
 namespace shell::engine {
 
@@ -29,6 +33,8 @@ class TEngineView : public QWebEngineView {
   void childEvent(QChildEvent* event) override;
 
  private:
+  // Makes each item of the engine's own menu work, or leaves it out.
+  void KeepWorkingItems(QMenu& menu, const QWebEngineContextMenuRequest& request);
   void ClaimClickFocus(QWidget* widget);
   bool Holds(const QWidget* widget) const;
   void KeepFocusOutUnlessClicked(Qt::FocusReason reason);

@@ -51,6 +51,12 @@ std::optional<QString> TFragmentBridge::Answer(const QString& message) {
   const QJsonObject request =
       QJsonDocument::fromJson(message.mid(prefix_.size()).toUtf8()).object();
   const QJsonValue url = request.value(QStringLiteral("url"));
+  if (const QJsonValue name = request.value(QStringLiteral("download")); name.isString()) {
+    if (url.isString())
+      page_.BeforeDownloadLink(url.toString(), name.toString(),
+                               request.value(QStringLiteral("user")).toBool());
+    return QStringLiteral("cancel");
+  }
   const bool cancel =
       url.isString() &&
       page_.BeforeFragmentNavigation(url.toString(), request.value(QStringLiteral("main")).toBool(),

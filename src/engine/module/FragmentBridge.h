@@ -15,8 +15,9 @@ class TFragmentBridge {
   // Installs the navigation script, with a key of its own, on the page.
   explicit TFragmentBridge(TEnginePage& page);
 
-  // The answer to a prompt of the navigation script: "cancel" when the navigation is taken over,
-  // "go" otherwise. Nothing for any other prompt, which is the page's own.
+  // The answer to a prompt of the navigation script: "cancel" when the navigation is taken over
+  // (a download link's always is), "go" otherwise. Nothing for any other prompt, which is the
+  // page's own.
   std::optional<QString> Answer(const QString& message);
 
   TFragmentBridge(const TFragmentBridge&) = delete;

@@ -7,7 +7,8 @@
 // The module is asked at that moment, synchronously, through a prompt whose text begins with this
 // page's key: the key is written into this script's source, which the page's own scripts never see.
 // A navigation that the module takes over is cancelled, leaving URL and history as they were;
-// every other one goes ahead untouched, exactly as the engine makes it.
+// every other one goes ahead untouched, exactly as the engine makes it. A download link's
+// navigation is announced the same way, with the name that its attribute gives.
 (function () {
   'use strict';
   var KEY = '@KEY@';
@@ -30,7 +31,20 @@
     // A page may dispatch navigate events of its own making (even with a real destination taken
     // from an earlier one); only the engine's count.
     if (!event.isTrusted || !event.cancelable) return;
-    if (typeof event.downloadRequest === 'string') return;
+    // A link with the download attribute: the module saves what it links to as the shell saves
+    // a linked file, and the engine downloads nothing.
+    if (typeof event.downloadRequest === 'string') {
+      var download = {
+        url: event.destination.url,
+        main: window.top === window,
+        user: event.userInitiated,
+        download: event.downloadRequest
+      };
+      if (ask.call(window, KEY + '\n' + JSON.stringify(download), '') === 'cancel') {
+        event.preventDefault();
+      }
+      return;
+    }
     if (!event.destination.sameDocument) {
       leaving = event;
       setTimeout(function () {

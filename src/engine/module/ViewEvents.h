@@ -47,6 +47,12 @@ class TViewEvents {
     callbacks_.ExternalProtocol(callbacks_.UserData, ToModuleString(url));
   }
 
+  void SaveLink(const QString& url, const QString& fileName) {
+    if (!connected_ || !callbacks_.SaveLink) return;
+    TDepth depth(depth_);
+    callbacks_.SaveLink(callbacks_.UserData, ToModuleString(url), ToModuleString(fileName));
+  }
+
   void TitleChange(const QString& title) {
     if (!connected_ || !callbacks_.TitleChange) return;
     TDepth depth(depth_);
