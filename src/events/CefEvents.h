@@ -96,5 +96,8 @@ using TOnBeforeMenu = std::function<void(void* sender, ICefBrowser* browser,
                                          const TCefMenuInfo& menuInfo, bool& Result)>;
 using TOnTitleChange =
     std::function<void(void* sender, ICefBrowser* browser, const TString& title, bool& Result)>;
+// The page's element enters full screen (fullScreen true) or leaves it.
+using TOnFullScreenModeChange =
+    std::function<void(void* sender, ICefBrowser* browser, bool fullScreen)>;
 
 }  // namespace shell

@@ -47,6 +47,12 @@ class TViewEvents {
     callbacks_.ExternalProtocol(callbacks_.UserData, ToModuleString(url));
   }
 
+  void FullScreenModeChange(bool fullScreen) {
+    if (!connected_ || !callbacks_.FullScreenModeChange) return;
+    TDepth depth(depth_);
+    callbacks_.FullScreenModeChange(callbacks_.UserData, fullScreen ? 1 : 0);
+  }
+
   void TitleChange(const QString& title) {
     if (!connected_ || !callbacks_.TitleChange) return;
     TDepth depth(depth_);
