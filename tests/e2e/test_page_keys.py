@@ -228,6 +228,11 @@ class ReadingKeysTest(ShellTestCase):
         return [window_pixels(shell.window, f"1x1+{x + 3}+{100 + 3 + TOOLBAR_HEIGHT + bar}")[0]
                 for x in (20, 300, 580)]
 
+    def current_match(self, shell, current):
+        """The number of the word marked as the current match, None while not exactly one is."""
+        marks = self.find_marks(shell)
+        return marks.index(current) if marks.count(current) == 1 else None
+
     def test_ctrl_f_finds_steps_through_the_matches_and_esc_closes_the_bar_first(self):
         script = KEY_PROBE + ("addEventListener('resize', function () { document.title ="
                               " 'height ' + innerHeight; });") + after_paint(
@@ -252,8 +257,7 @@ class ReadingKeysTest(ShellTestCase):
         for keys, index in [(["Return"], 1), (["Return"], 2), (["Return"], 0),
                             (["shift+Return"], 2), (["F3"], 0)]:
             send_keys(shell, *keys)
-            wait_for(lambda: self.find_marks(shell).index(current) == index and
-                     self.find_marks(shell).count(current) == 1, f"match {index} current")
+            wait_for(lambda: self.current_match(shell, current) == index, f"match {index} current")
         # Esc closes the bar and takes the marks away; the shell stays.
         send_keys(shell, "Escape")
         wait_for(lambda: shell.name() == f"height {full}", "the find bar to close")

@@ -110,9 +110,10 @@ void TEngineView::RestoreFocus(const QPointer<QWidget>& focus, bool wasInPage) {
 void TEngineView::FocusFirstElement(bool backwards) {
   QWidget* target = focusProxy() ? focusProxy() : this;
   clickedInto_ = true;
-  target->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
   // The page moves its focus to its first (or last) element on the Tab that it is given, as it
-  // does for a Tab typed before anything in it had the focus.
+  // does for a Tab typed before anything in it had the focus. (A Tab reason for the focus would
+  // move it once more, but only where the window is active at this moment.)
+  target->setFocus(Qt::OtherFocusReason);
   const Qt::KeyboardModifiers modifiers = backwards ? Qt::ShiftModifier : Qt::NoModifier;
   const int key = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
   QKeyEvent press(QEvent::KeyPress, key, modifiers, QStringLiteral("\t"));
