@@ -119,7 +119,8 @@ void TMainForm::CreateChromium() {
   Chromium->OnBeforePopup = std::bind_front(&TLinkRouter::ChromiumBeforePopup, &router_);
   Chromium->OnTitleChange = std::bind_front(&TMainForm::ChromiumTitleChange, this);
   Chromium->OnBeforeBrowse = std::bind_front(&TLinkRouter::ChromiumBeforeBrowse, &router_);
-  Chromium->OnFullScreenModeChange = std::bind_front(&TMainForm::ChromiumFullScreenModeChange, this);
+  Chromium->OnFullScreenModeChange =
+      std::bind_front(&TMainForm::ChromiumFullScreenModeChange, this);
   Chromium->Options().AcceleratedPaintingDisabled = false;
   Chromium->Options().AcceleratedFiltersDisabled = false;
   Chromium->Options().AcceleratedPluginsDisabled = false;

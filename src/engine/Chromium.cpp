@@ -88,8 +88,9 @@ void CefRunOutsideEvents(std::function<void()> action) {
 class TChromium::TBrowser : public ICefBrowser, public IEngineViewOwner {
  public:
   TBrowser(TChromium& owner, const TEngineEntryPoints& engine) : owner_(owner), engine_(engine) {
-    const CefModuleCallbacks callbacks{this,        &BeforeBrowse, &BeforePopup,     &BeforeMenu,
-                                       &TitleChange, &ExternalProtocol, &FullScreenModeChange};
+    const CefModuleCallbacks callbacks{
+        this,         &BeforeBrowse,     &BeforePopup,         &BeforeMenu,
+        &TitleChange, &ExternalProtocol, &FullScreenModeChange};
     view_ = engine_.CreateView(static_cast<QWidget*>(&owner_), &callbacks);
     if (!view_) throw ECefException(u"The browser engine could not create a view");
     RegisterEngineView(this);

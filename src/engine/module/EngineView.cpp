@@ -230,8 +230,7 @@ TModuleView::TModuleView(QWidget* parent, QWebEngineProfile* profile,
   });
   // After the page's request has returned to the engine: the engine lays the page out for the
   // print, which it cannot do while the request waits for the dialog.
-  connect(page_, &QWebEnginePage::printRequested, this, &TModuleView::Print,
-          Qt::QueuedConnection);
+  connect(page_, &QWebEnginePage::printRequested, this, &TModuleView::Print, Qt::QueuedConnection);
   AddReadingKeys();
 }
 
@@ -248,9 +247,8 @@ void TModuleView::AddReadingKeys() {
   const auto ctrlPad = [](int key) {
     return QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | key);
   };
-  add({ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal), QKeySequence(Qt::ControlModifier |
-                                                              Qt::ShiftModifier | Qt::Key_Plus),
-       ctrlPad(Qt::Key_Plus)},
+  add({ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal),
+       QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Plus), ctrlPad(Qt::Key_Plus)},
       [this] { Zoom(ZoomInStep(page_->zoomFactor())); });
   add({ctrl(Qt::Key_Minus), ctrlPad(Qt::Key_Minus)},
       [this] { Zoom(ZoomOutStep(page_->zoomFactor())); });
@@ -258,9 +256,8 @@ void TModuleView::AddReadingKeys() {
   add({ctrl(Qt::Key_F)}, [this] { OpenFindBar(); });
   add({QKeySequence(Qt::Key_F3)}, [this] { findBar_->FindNext(false); });
   add({QKeySequence(Qt::ShiftModifier | Qt::Key_F3)}, [this] { findBar_->FindNext(true); });
-  add({QKeySequence(Qt::AltModifier | Qt::Key_Left)}, [this] {
-    page_->triggerAction(QWebEnginePage::Back);
-  });
+  add({QKeySequence(Qt::AltModifier | Qt::Key_Left)},
+      [this] { page_->triggerAction(QWebEnginePage::Back); });
   add({QKeySequence(Qt::AltModifier | Qt::Key_Right)},
       [this] { page_->triggerAction(QWebEnginePage::Forward); });
   add({ctrl(Qt::Key_P)}, [this] { Print(); });

@@ -80,8 +80,7 @@ void TFindBar::Find(bool backwards) {
 
 void TFindBar::ShowResult(const QWebEngineFindTextResult& result) {
   if (isHidden()) return;
-  count_->setText(
-      FindCountText(text_->text(), result.activeMatch(), result.numberOfMatches()));
+  count_->setText(FindCountText(text_->text(), result.activeMatch(), result.numberOfMatches()));
 }
 
 void TFindBar::keyPressEvent(QKeyEvent* event) {

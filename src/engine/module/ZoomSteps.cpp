@@ -7,8 +7,8 @@ namespace shell::engine {
 namespace {
 
 // Within the engine's own range, 0.25 to 5.
-constexpr std::array kSteps{0.25, 1.0 / 3, 0.5, 2.0 / 3, 0.75, 0.8, 0.9, 1.0, 1.1,
-                            1.25, 1.5,     1.75, 2.0,   2.5,  3.0, 4.0, 5.0};
+constexpr std::array kSteps{0.25, 1.0 / 3, 0.5,  2.0 / 3, 0.75, 0.8, 0.9, 1.0, 1.1,
+                            1.25, 1.5,     1.75, 2.0,     2.5,  3.0, 4.0, 5.0};
 // The engine hands a factor back rounded; anything this close to a step is that step.
 constexpr double kSameFactor = 0.005;
 

@@ -23,14 +23,14 @@ struct TZoomCase {
 
 TEST(ZoomStepsTest, StepToTheNextFactorInEachDirection) {
   const TZoomCase cases[] = {
-      {1.0, 1.1, 0.9},       // from the default, one step each way
-      {1.1, 1.25, 1.0},      // back to the default in one step
-      {1.0999, 1.25, 1.0},   // a factor the engine rounded is that step
-      {1.17, 1.25, 1.1},     // Ctrl+wheel left a factor between two steps
-      {0.25, 1.0 / 3, 0.25}, // the smallest stays the smallest
-      {0.1, 0.25, 0.25},     // below the range: in at its bottom
-      {5.0, 5.0, 4.0},       // the largest stays the largest
-      {7.0, 5.0, 5.0},       // above the range: out at its top
+      {1.0, 1.1, 0.9},        // from the default, one step each way
+      {1.1, 1.25, 1.0},       // back to the default in one step
+      {1.0999, 1.25, 1.0},    // a factor the engine rounded is that step
+      {1.17, 1.25, 1.1},      // Ctrl+wheel left a factor between two steps
+      {0.25, 1.0 / 3, 0.25},  // the smallest stays the smallest
+      {0.1, 0.25, 0.25},      // below the range: in at its bottom
+      {5.0, 5.0, 4.0},        // the largest stays the largest
+      {7.0, 5.0, 5.0},        // above the range: out at its top
   };
   for (const TZoomCase& c : cases) {
     SCOPED_TRACE(c.current);
@@ -80,7 +80,8 @@ TEST(PrintDocumentNameTest, IsTheTitleAsAFileNameCanHoldIt) {
       {QStringLiteral(".."), QStringLiteral("page")},
       {QStringLiteral("   "), QStringLiteral("page")},
   };
-  for (const auto& c : cases) EXPECT_EQ(PrintDocumentName(c.title), c.name) << c.title.toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(PrintDocumentName(c.title), c.name) << c.title.toStdString();
 }
 
 TEST(PrintDocumentNameTest, ALongTitleIsCutWithoutHalfACharacter) {
