@@ -139,9 +139,8 @@ bool TEnginePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& ms
     *result = *answer;
     return true;
   }
-  return KeepingFocus([&] {
-    return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
-  });
+  return KeepingFocus(
+      [&] { return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result); });
 }
 
 QStringList TEnginePage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,

@@ -254,8 +254,8 @@ void TModuleView::AddReadingKeys() {
       [this] { Zoom(ZoomOutStep(page_->zoomFactor())); });
   add({ctrl(Qt::Key_0), ctrlPad(Qt::Key_0)}, [this] { Zoom(kDefaultZoom); });
   add({ctrl(Qt::Key_F)}, [this] { OpenFindBar(); });
-  add({QKeySequence(Qt::Key_F3)}, [this] { findBar_->FindNext(false); });
-  add({QKeySequence(Qt::ShiftModifier | Qt::Key_F3)}, [this] { findBar_->FindNext(true); });
+  add({QKeySequence(Qt::Key_F3)}, [this] { FindNext(false); });
+  add({QKeySequence(Qt::ShiftModifier | Qt::Key_F3)}, [this] { FindNext(true); });
   add({QKeySequence(Qt::AltModifier | Qt::Key_Left)},
       [this] { page_->triggerAction(QWebEnginePage::Back); });
   add({QKeySequence(Qt::AltModifier | Qt::Key_Right)},
@@ -274,6 +274,13 @@ void TModuleView::OpenFindBar() {
   if (findBar_->isHidden()) focusBeforeFindBar_ = view_->WindowFocus(focusWasInPage_);
   findBar_->Open();
   escape_->setEnabled(true);
+}
+
+void TModuleView::FindNext(bool backwards) {
+  if (findBar_->isHidden())
+    OpenFindBar();
+  else
+    findBar_->FindNext(backwards);
 }
 
 void TModuleView::CloseFindBar() {

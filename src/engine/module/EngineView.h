@@ -76,6 +76,8 @@ class TModuleView : public QWidget {
   void AddReadingKeys();
   void Zoom(double factor);
   void OpenFindBar();
+  // F3 and Shift+F3: the next or previous match, or the bar when it is not shown.
+  void FindNext(bool backwards);
   void CloseFindBar();
   void Print();
   void OnFullScreenRequested(bool on);

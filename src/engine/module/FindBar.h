@@ -21,7 +21,8 @@ class TFindBar : public QWidget {
   void Open();
   // Hides the bar and takes the marks of the matches off the page.
   void Close();
-  // Finds the text again towards the page's end, or its start when backwards.
+  // Finds the text again towards the page's end, or its start when backwards; opens the bar when
+  // it is hidden.
   void FindNext(bool backwards);
 
  signals:
