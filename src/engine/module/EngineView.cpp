@@ -243,12 +243,15 @@ void TModuleView::AddReadingKeys() {
     connect(shortcut, &QShortcut::activated, this, action);
     return shortcut;
   };
-  const auto ctrl = [](int key) { return QKeySequence(Qt::ControlModifier | key); };
-  const auto ctrlPad = [](int key) {
-    return QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | key);
+  const auto ctrl = [](Qt::Key key) {
+    return QKeySequence(QKeyCombination(Qt::ControlModifier, key));
+  };
+  const auto ctrlPad = [](Qt::Key key) {
+    return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key));
   };
   add({ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal),
-       QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Plus), ctrlPad(Qt::Key_Plus)},
+       QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Plus)),
+       ctrlPad(Qt::Key_Plus)},
       [this] { Zoom(ZoomInStep(page_->zoomFactor())); });
   add({ctrl(Qt::Key_Minus), ctrlPad(Qt::Key_Minus)},
       [this] { Zoom(ZoomOutStep(page_->zoomFactor())); });
