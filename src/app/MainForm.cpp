@@ -128,6 +128,8 @@ void TMainForm::CreateChromium() {
     CefRunOutsideEvents(
         [this, url, name] { Application()->Guarded([&] { saveCommands_.SaveLink(url, name); }); });
   };
+  Chromium->OnFullScreenModeChange =
+      std::bind_front(&TMainForm::ChromiumFullScreenModeChange, this);
   Chromium->Options().AcceleratedPaintingDisabled = false;
   Chromium->Options().AcceleratedFiltersDisabled = false;
   Chromium->Options().AcceleratedPluginsDisabled = false;
@@ -138,6 +140,20 @@ void TMainForm::CreateChromium() {
 
 void TMainForm::ChromiumTitleChange(void*, ICefBrowser*, const TString& title, bool&) {
   SetExactWindowTitle(this, QString::fromStdU16String(title));
+}
+
+void TMainForm::ChromiumFullScreenModeChange(void*, ICefBrowser*, bool fullScreen) {
+  // Full screen shows the page's element alone; leaving it gives the window back as it was
+  // (maximised, unless the user had changed that).
+  if (fullScreen) {
+    if (!isFullScreen()) stateBeforeFullScreen_ = windowState();
+    tlbToolBar->hide();
+    showFullScreen();
+    return;
+  }
+  if (!isFullScreen()) return;
+  tlbToolBar->show();
+  setWindowState(stateBeforeFullScreen_);
 }
 
 void TMainForm::actPrevUpdate() {
@@ -184,6 +200,16 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TMainForm::focusNextPrevChild(bool next) {
+  // None of the window's own controls takes the focus by Tab: Tab from the window itself goes
+  // into the page, to its first link, as in a browser. (In the page, Tab is the page's own.)
+  if (Chromium != nullptr && (focusWidget() == nullptr || focusWidget() == this)) {
+    Chromium->FocusPage(!next);
+    return true;
+  }
+  return QWidget::focusNextPrevChild(next);
 }
 
 bool TMainForm::event(QEvent* event) {

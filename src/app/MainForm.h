@@ -64,11 +64,13 @@ class TMainForm : public QWidget, private INavigationHost {
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void CreateDesignedComponents();
   void FormKeyPress(char16_t& Key);
   void ChromiumTitleChange(void* sender, ICefBrowser* browser, const TString& title, bool& Result);
+  void ChromiumFullScreenModeChange(void* sender, ICefBrowser* browser, bool fullScreen);
 
   TWindowHandle OwnerWindow() const override;
   void Navigate(const TString& url) override;
@@ -81,6 +83,8 @@ class TMainForm : public QWidget, private INavigationHost {
   TSaveCommands saveCommands_;
   TIdleActionUpdates* idleUpdates_ = nullptr;
   TEndGate endGate_;
+  // The window's state before the page's element went full screen, to go back to.
+  Qt::WindowStates stateBeforeFullScreen_;
 };
 
 }  // namespace shell

@@ -9,7 +9,7 @@
 extern "C" {
 
 // Raised by every change of this interface; the component refuses a module of another version.
-#define CEFMODULE_INTERFACE_VERSION 4
+#define CEFMODULE_INTERFACE_VERSION 5
 
 typedef struct CefModuleView CefModuleView;
 
@@ -65,6 +65,10 @@ typedef struct CefModuleCallbacks {
   // the attribute's name, empty when it gives none), or "Save page", "Save image" or "Save link"
   // of the engine's menu (fileName empty). The engine saves nothing itself.
   void (*SaveLink)(void* userData, CefModuleString url, CefModuleString fileName);
+  // The page's element goes full screen (nonzero) or leaves it (zero), at the page's request or
+  // the user's (Esc). The component shows its window full screen with the view alone in it, and
+  // back as it was.
+  void (*FullScreenModeChange)(void* userData, int fullScreen);
 } CefModuleCallbacks;
 
 // The entry points, by name and type.
@@ -97,6 +101,11 @@ typedef int (*CefModuleCanGoBackFn)(CefModuleView* view);
 
 #define CEFMODULE_GO_BACK_NAME "cefmodule_go_back"
 typedef void (*CefModuleGoBackFn)(CefModuleView* view);
+
+// Moves the keyboard focus into the page, to its first element that takes it (its last one when
+// backwards is nonzero), as the Tab key does in a browser.
+#define CEFMODULE_FOCUS_PAGE_NAME "cefmodule_focus_page"
+typedef void (*CefModuleFocusPageFn)(CefModuleView* view, int backwards);
 
 // Destroys the view and its page; no callback is made afterwards.
 #define CEFMODULE_DESTROY_VIEW_NAME "cefmodule_destroy_view"

@@ -88,8 +88,9 @@ void CefRunOutsideEvents(std::function<void()> action) {
 class TChromium::TBrowser : public ICefBrowser, public IEngineViewOwner {
  public:
   TBrowser(TChromium& owner, const TEngineEntryPoints& engine) : owner_(owner), engine_(engine) {
-    const CefModuleCallbacks callbacks{this,         &BeforeBrowse,     &BeforePopup, &BeforeMenu,
-                                       &TitleChange, &ExternalProtocol, &SaveLink};
+    const CefModuleCallbacks callbacks{this,        &BeforeBrowse,        &BeforePopup,
+                                       &BeforeMenu, &TitleChange,         &ExternalProtocol,
+                                       &SaveLink,   &FullScreenModeChange};
     const TString& folder = owner_.ContentFolder;
     view_ = engine_.CreateView(static_cast<QWidget*>(&owner_), &callbacks,
                                {folder.data(), folder.size()});
@@ -107,6 +108,10 @@ class TChromium::TBrowser : public ICefBrowser, public IEngineViewOwner {
   bool CanGoBack() override { return view_ && engine_.CanGoBack(view_) != 0; }
   void GoBack() override {
     if (view_) engine_.GoBack(view_);
+  }
+
+  void FocusPage(bool backwards) {
+    if (view_) engine_.FocusPage(view_, backwards ? 1 : 0);
   }
 
   void Navigate(const TString& address) {
@@ -204,6 +209,14 @@ class TChromium::TBrowser : public ICefBrowser, public IEngineViewOwner {
     });
   }
 
+  static void FullScreenModeChange(void* user, int fullScreen) {
+    auto& self = *static_cast<TBrowser*>(user);
+    Deliver([&] {
+      auto handler = self.owner_.OnFullScreenModeChange;
+      if (handler) handler(&self.owner_, &self, fullScreen != 0);
+    });
+  }
+
   TChromium& owner_;
   const TEngineEntryPoints& engine_;
   CefModuleView* view_ = nullptr;
@@ -224,6 +237,10 @@ void TChromium::Navigate(const TString& url) {
 
 ICefBrowser* TChromium::Browser() const {
   return browser_.get();
+}
+
+void TChromium::FocusPage(bool backwards) {
+  if (browser_) browser_->FocusPage(backwards);
 }
 
 }  // namespace shell

@@ -76,11 +76,16 @@ class TChromium : public QWidget {
   // null, and a later Navigate tries to load the engine again.
   ICefBrowser* Browser() const;
 
+  // Moves the keyboard focus into the page, to its first element that takes it (the last one when
+  // backwards), as Tab does in a browser; without a browser nothing happens.
+  void FocusPage(bool backwards);
+
   TOnBeforeBrowse OnBeforeBrowse;
   TOnBeforePopup OnBeforePopup;
   TOnBeforeMenu OnBeforeMenu;
   TOnTitleChange OnTitleChange;
   TOnSaveLink OnSaveLink;
+  TOnFullScreenModeChange OnFullScreenModeChange;
 
  private:
   class TBrowser;

@@ -55,6 +55,7 @@ const TEngineEntryPoints& LoadEngineModule() {
                         Resolve(library, CEFMODULE_NAVIGATE_NAME, fns.Navigate) &&
                         Resolve(library, CEFMODULE_CAN_GO_BACK_NAME, fns.CanGoBack) &&
                         Resolve(library, CEFMODULE_GO_BACK_NAME, fns.GoBack) &&
+                        Resolve(library, CEFMODULE_FOCUS_PAGE_NAME, fns.FocusPage) &&
                         Resolve(library, CEFMODULE_DESTROY_VIEW_NAME, fns.DestroyView) &&
                         Resolve(library, CEFMODULE_SHUTDOWN_NAME, fns.Shutdown);
   if (!complete || fns.InterfaceVersion() != CEFMODULE_INTERFACE_VERSION) {

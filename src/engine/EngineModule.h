@@ -15,6 +15,7 @@ struct TEngineEntryPoints {
   CefModuleNavigateFn Navigate = nullptr;
   CefModuleCanGoBackFn CanGoBack = nullptr;
   CefModuleGoBackFn GoBack = nullptr;
+  CefModuleFocusPageFn FocusPage = nullptr;
   CefModuleDestroyViewFn DestroyView = nullptr;
   CefModuleShutdownFn Shutdown = nullptr;
 };

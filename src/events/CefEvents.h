@@ -100,5 +100,8 @@ using TOnSaveLink = std::function<void(void* sender, ICefBrowser* browser, const
                                        const TString& fileName)>;
 using TOnTitleChange =
     std::function<void(void* sender, ICefBrowser* browser, const TString& title, bool& Result)>;
+// The page's element enters full screen (fullScreen true) or leaves it.
+using TOnFullScreenModeChange =
+    std::function<void(void* sender, ICefBrowser* browser, bool fullScreen)>;
 
 }  // namespace shell

@@ -21,6 +21,7 @@ int cefmodule_can_go_back(CefModuleView*) {
   return 0;
 }
 void cefmodule_go_back(CefModuleView*) {}
+void cefmodule_focus_page(CefModuleView*, int) {}
 void cefmodule_destroy_view(CefModuleView*) {}
 void cefmodule_shutdown(void) {}
 }

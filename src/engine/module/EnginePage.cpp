@@ -103,13 +103,50 @@ void TEnginePage::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
   events_.BeforePopup(popup);
 }
 
+void TEnginePage::SetFocusKeeper(TFocusNow now, TFocusBack back) {
+  focusNow_ = std::move(now);
+  focusBack_ = std::move(back);
+}
+
+template <typename F>
+auto TEnginePage::KeepingFocus(F&& box) {
+  bool inPage = false;
+  const QPointer<QWidget> focus = focusNow_ ? focusNow_(inPage) : QPointer<QWidget>();
+  const QPointer<TEnginePage> self(this);
+  struct TBack {
+    const QPointer<TEnginePage>& self;
+    const QPointer<QWidget>& focus;
+    bool inPage;
+    ~TBack() {
+      if (self && self->focusBack_) self->focusBack_(focus, inPage);
+    }
+  } back{self, focus, inPage};
+  return box();
+}
+
+void TEnginePage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
+  KeepingFocus([&] { QWebEnginePage::javaScriptAlert(securityOrigin, msg); });
+}
+
+bool TEnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
+  // The engine asks its leave-page question through here too.
+  return KeepingFocus([&] { return QWebEnginePage::javaScriptConfirm(securityOrigin, msg); });
+}
+
 bool TEnginePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
                                    const QString& defaultValue, QString* result) {
   if (const std::optional<QString> answer = fragments_.Answer(msg)) {
     *result = *answer;
     return true;
   }
-  return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+  return KeepingFocus(
+      [&] { return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result); });
+}
+
+QStringList TEnginePage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                                     const QStringList& acceptedMimeTypes) {
+  return KeepingFocus(
+      [&] { return QWebEnginePage::chooseFiles(mode, oldFiles, acceptedMimeTypes); });
 }
 
 void TEnginePage::LoadAddress(const QUrl& address) {

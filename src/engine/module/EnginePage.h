@@ -4,7 +4,9 @@
 // go out at most once a frame (the latest), console messages so many a second.
 #pragma once
 
+#include <QPointer>
 #include <QWebEnginePage>
+#include <functional>
 
 #include "engine/module/ConsoleBudget.h"
 #include "engine/module/DesktopHandOff.h"
@@ -39,15 +41,30 @@ class TEnginePage : public QWebEnginePage {
   // asked), with base as its address.
   void ShowOwnPage(const QString& html, const QUrl& base);
 
+  // How the page's own boxes (alert, confirm, prompt, the leave-page question, the file chooser)
+  // find the keyboard focus before they open and give it back after they have closed: a box takes
+  // the focus away from the page, and the keys typed after it must reach the page again.
+  using TFocusNow = std::function<QPointer<QWidget>(bool& inPage)>;
+  using TFocusBack = std::function<void(const QPointer<QWidget>& focus, bool inPage)>;
+  void SetFocusKeeper(TFocusNow now, TFocusBack back);
+
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
+  void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+  bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
   bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
                         QString* result) override;
+  QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                          const QStringList& acceptedMimeTypes) override;
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                 int line, const QString& source) override;
 
  private:
+  // Runs box and then gives the focus back to where it was before it.
+  template <typename F>
+  auto KeepingFocus(F&& box);
+
   void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
   void CheckTitle();
   bool MayBeMadeFromAddress(const QString& title) const;
@@ -63,6 +80,8 @@ class TEnginePage : public QWebEnginePage {
   unsigned directReports_ = 0;  // titles reported straight from the engine
   TFrameThrottle titleChecks_;
   TConsoleBudget console_;
+  TFocusNow focusNow_;
+  TFocusBack focusBack_;
 };
 
 }  // namespace shell::engine

@@ -7,15 +7,22 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEngineContextMenuRequest>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 #include "engine/module/EnginePage.h"
 #include "engine/module/FileRequestInterceptor.h"
+#include "engine/module/FindBar.h"
+#include "engine/module/PrintDocumentName.h"
 #include "engine/module/RendererRecovery.h"
+#include "engine/module/ZoomSteps.h"
 
 namespace shell::engine {
 
@@ -78,6 +85,41 @@ void TEngineView::KeepFocusOutUnlessClicked(Qt::FocusReason reason) {
           window()->setFocus(Qt::OtherFocusReason);
       },
       Qt::QueuedConnection);
+}
+
+QPointer<QWidget> TEngineView::WindowFocus(bool& inPage) const {
+  // While the window is inactive its own focus widget is where the focus goes back to.
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus->window() != window()) focus = window()->focusWidget();
+  inPage = Holds(focus);
+  return focus;
+}
+
+void TEngineView::RestoreFocus(const QPointer<QWidget>& focus, bool wasInPage) {
+  QWidget* target = focus;
+  // A navigation meanwhile may have replaced the render widget that had the focus.
+  if (wasInPage && !Holds(target)) target = focusProxy() ? focusProxy() : this;
+  // No widget had it: the window itself had it (a window just shown gets the keys itself).
+  if (!target || !target->isVisible()) target = window();
+  if (target->window() != window()) return;
+  // The page had the focus: it may have it again without a click.
+  if (wasInPage) clickedInto_ = true;
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+void TEngineView::FocusFirstElement(bool backwards) {
+  QWidget* target = focusProxy() ? focusProxy() : this;
+  clickedInto_ = true;
+  // The page moves its focus to its first (or last) element on the Tab that it is given, as it
+  // does for a Tab typed before anything in it had the focus. (A Tab reason for the focus would
+  // move it once more, but only where the window is active at this moment.)
+  target->setFocus(Qt::OtherFocusReason);
+  const Qt::KeyboardModifiers modifiers = backwards ? Qt::ShiftModifier : Qt::NoModifier;
+  const int key = backwards ? Qt::Key_Backtab : Qt::Key_Tab;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, QStringLiteral("\t"));
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, QStringLiteral("\t"));
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
 }
 
 void TEngineView::OnFocusChanged(QWidget* now) {
@@ -205,9 +247,141 @@ TModuleView::TModuleView(QWidget* parent, QWebEngineProfile* profile,
   page_->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
   // (The interceptor outlives the page.)
   page_->setUrlRequestInterceptor(new TFileRequestInterceptor(contentFolder, this));
+  page_->settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+  page_->SetFocusKeeper(
+      [this](bool& inPage) { return view_->WindowFocus(inPage); },
+      [this](const QPointer<QWidget>& focus, bool inPage) { view_->RestoreFocus(focus, inPage); });
   recovery_ = new TRendererRecovery(*page_);
   view_->setPage(page_);
-  layout->addWidget(view_);
+  findBar_ = new TFindBar(*page_, this);
+  layout->addWidget(findBar_);
+  layout->addWidget(view_, 1);
+  connect(findBar_, &TFindBar::closeRequested, this, &TModuleView::CloseFindBar);
+  connect(page_, &QWebEnginePage::fullScreenRequested, this,
+          [this](QWebEngineFullScreenRequest request) {
+            request.accept();
+            OnFullScreenRequested(request.toggleOn());
+          });
+  // A renderer that dies takes its full-screen element with it.
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+    if (fullScreen_) OnFullScreenRequested(false);
+  });
+  // After the page's request has returned to the engine: the engine lays the page out for the
+  // print, which it cannot do while the request waits for the dialog.
+  connect(page_, &QWebEnginePage::printRequested, this, &TModuleView::Print, Qt::QueuedConnection);
+  AddReadingKeys();
+}
+
+void TModuleView::AddReadingKeys() {
+  // Keys of the whole window, as a browser's: the page sees them first only where they edit its
+  // text (the engine claims those).
+  const auto add = [this](const QList<QKeySequence>& keys, auto action) {
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(keys);
+    connect(shortcut, &QShortcut::activated, this, action);
+    return shortcut;
+  };
+  const auto ctrl = [](Qt::Key key) {
+    return QKeySequence(QKeyCombination(Qt::ControlModifier, key));
+  };
+  const auto ctrlPad = [](Qt::Key key) {
+    return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key));
+  };
+  add({ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal),
+       QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Plus)),
+       ctrlPad(Qt::Key_Plus)},
+      [this] { Zoom(ZoomInStep(page_->zoomFactor())); });
+  add({ctrl(Qt::Key_Minus), ctrlPad(Qt::Key_Minus)},
+      [this] { Zoom(ZoomOutStep(page_->zoomFactor())); });
+  add({ctrl(Qt::Key_0), ctrlPad(Qt::Key_0)}, [this] { Zoom(kDefaultZoom); });
+  add({ctrl(Qt::Key_F)}, [this] { OpenFindBar(); });
+  add({QKeySequence(Qt::Key_F3)}, [this] { FindNext(false); });
+  add({QKeySequence(Qt::ShiftModifier | Qt::Key_F3)}, [this] { FindNext(true); });
+  add({QKeySequence(Qt::AltModifier | Qt::Key_Left)},
+      [this] { page_->triggerAction(QWebEnginePage::Back); });
+  add({QKeySequence(Qt::AltModifier | Qt::Key_Right)},
+      [this] { page_->triggerAction(QWebEnginePage::Forward); });
+  add({ctrl(Qt::Key_P)}, [this] { Print(); });
+  escape_ = add({QKeySequence(Qt::Key_Escape)}, [this] { LeaveFullScreenOrFindBar(); });
+  // Esc is the window's own (it closes it) unless there is something to leave first.
+  escape_->setEnabled(false);
+}
+
+void TModuleView::Zoom(double factor) {
+  page_->setZoomFactor(factor);
+}
+
+void TModuleView::OpenFindBar() {
+  if (findBar_->isHidden()) focusBeforeFindBar_ = view_->WindowFocus(focusWasInPage_);
+  findBar_->Open();
+  escape_->setEnabled(true);
+}
+
+void TModuleView::FindNext(bool backwards) {
+  if (findBar_->isHidden())
+    OpenFindBar();
+  else
+    findBar_->FindNext(backwards);
+}
+
+void TModuleView::CloseFindBar() {
+  if (findBar_->isHidden()) return;
+  const bool hadFocus = findBar_->isAncestorOf(QApplication::focusWidget());
+  findBar_->Close();
+  escape_->setEnabled(fullScreen_);
+  if (hadFocus) view_->RestoreFocus(focusBeforeFindBar_, focusWasInPage_);
+}
+
+void TModuleView::LeaveFullScreenOrFindBar() {
+  if (fullScreen_) {
+    page_->triggerAction(QWebEnginePage::ExitFullScreen);
+    return;
+  }
+  CloseFindBar();
+}
+
+void TModuleView::OnFullScreenRequested(bool on) {
+  if (on == fullScreen_) return;
+  fullScreen_ = on;
+  // The element alone: the find bar goes.
+  if (on) CloseFindBar();
+  escape_->setEnabled(fullScreen_ || !findBar_->isHidden());
+  events_.FullScreenModeChange(on);
+}
+
+void TModuleView::Print() {
+  if (printer_) return;  // one print at a time
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_->setDocName(PrintDocumentName(page_->title()));
+  bool wasInPage = false;
+  const QPointer<QWidget> focus = view_->WindowFocus(wasInPage);
+  QPointer<TModuleView> self(this);
+  QPrintDialog dialog(printer_.get(), window());
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (!self) return;
+  view_->RestoreFocus(focus, wasInPage);
+  if (!accepted) {
+    printer_.reset();
+    return;
+  }
+  // The engine lays the page out with its print style sheet. A print to a file is the engine's
+  // own PDF, whose text stays text; a printer gets the pages drawn. The printer is let go once
+  // the engine has finished.
+  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) {
+    connect(
+        page_, &QWebEnginePage::pdfPrintingFinished, this, [this] { printer_.reset(); },
+        Qt::SingleShotConnection);
+    page_->printToPdf(printer_->outputFileName(), printer_->pageLayout(), printer_->pageRanges());
+    return;
+  }
+  connect(
+      view_, &QWebEngineView::printFinished, this, [this] { printer_.reset(); },
+      Qt::SingleShotConnection);
+  view_->print(printer_.get());
+}
+
+void TModuleView::FocusPage(bool backwards) {
+  view_->FocusFirstElement(backwards);
 }
 
 TModuleView::~TModuleView() {

@@ -2,9 +2,11 @@
 // QWebEngineView with its page, link script and events.
 #pragma once
 
+#include <QPointer>
 #include <QWebEngineView>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/module/DesktopHandOff.h"
@@ -12,10 +14,13 @@
 
 class QMenu;
 class QWebEngineContextMenuRequest;
+class QPrinter;
+class QShortcut;
 
 namespace shell::engine {
 
 class TEnginePage;
+class TFindBar;
 class TRendererRecovery;
 
 // Asks the component before the engine's own context menu opens, notes the user's presses of
@@ -25,6 +30,15 @@ class TEngineView : public QWebEngineView {
   Q_OBJECT
  public:
   TEngineView(TViewEvents& events, TDesktopHandOff& handOff, QWidget* parent);
+
+  // Gives the keyboard focus back to focus, where it was before a box or bar took it: into the
+  // page when it was there (to the page's present render widget when that one has gone).
+  void RestoreFocus(const QPointer<QWidget>& focus, bool wasInPage);
+  // Where the keyboard focus of the view's window is now, and whether it is in the page.
+  QPointer<QWidget> WindowFocus(bool& inPage) const;
+  // Moves the focus into the page to its first element that takes it (the last when backwards),
+  // as Tab does.
+  void FocusFirstElement(bool backwards);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -56,6 +70,7 @@ class TModuleView : public QWidget {
   void Navigate(const QString& address);
   bool CanGoBack() const;
   void GoBack();
+  void FocusPage(bool backwards);
   // Deletes the view now, or, from inside one of its own events, once that event has returned.
   void Destroy();
 
@@ -66,11 +81,28 @@ class TModuleView : public QWidget {
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
+  void AddReadingKeys();
+  void Zoom(double factor);
+  void OpenFindBar();
+  // F3 and Shift+F3: the next or previous match, or the bar when it is not shown.
+  void FindNext(bool backwards);
+  void CloseFindBar();
+  void Print();
+  void OnFullScreenRequested(bool on);
+  void LeaveFullScreenOrFindBar();
+
   TViewEvents events_;
   TDesktopHandOff handOff_;
   TEngineView* view_;
   TEnginePage* page_;
   TRendererRecovery* recovery_;
+  TFindBar* findBar_;
+  QShortcut* escape_ = nullptr;  // only while full screen or the find bar is shown
+  // Where the focus was before the find bar took it.
+  QPointer<QWidget> focusBeforeFindBar_;
+  bool focusWasInPage_ = false;
+  bool fullScreen_ = false;
+  std::unique_ptr<QPrinter> printer_;  // while a print is under way
 };
 
 }  // namespace shell::engine

@@ -110,6 +110,12 @@ __attribute__((visibility("default"))) void cefmodule_go_back(CefModuleView* vie
   reinterpret_cast<TModuleView*>(view)->GoBack();
 }
 
+__attribute__((visibility("default"))) void cefmodule_focus_page(CefModuleView* view,
+                                                                 int backwards) {
+  AssertGuiThread();
+  reinterpret_cast<TModuleView*>(view)->FocusPage(backwards != 0);
+}
+
 __attribute__((visibility("default"))) void cefmodule_destroy_view(CefModuleView* view) {
   AssertGuiThread();
   if (view != nullptr) reinterpret_cast<TModuleView*>(view)->Destroy();

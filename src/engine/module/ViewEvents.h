@@ -53,6 +53,12 @@ class TViewEvents {
     callbacks_.SaveLink(callbacks_.UserData, ToModuleString(url), ToModuleString(fileName));
   }
 
+  void FullScreenModeChange(bool fullScreen) {
+    if (!connected_ || !callbacks_.FullScreenModeChange) return;
+    TDepth depth(depth_);
+    callbacks_.FullScreenModeChange(callbacks_.UserData, fullScreen ? 1 : 0);
+  }
+
   void TitleChange(const QString& title) {
     if (!connected_ || !callbacks_.TitleChange) return;
     TDepth depth(depth_);
