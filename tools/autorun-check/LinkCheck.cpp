@@ -168,9 +168,13 @@ class TChecker {
       reported = reported_.emplace(canonical, EngineReportedUrl(canonical)).first;
     link.Url = reported->second;
 
+    link.Candidate = ref.Candidate;
+    if (ref.Kind == TLinkKind::Resource || ref.Kind == TLinkKind::Frame)
+      Loads(result_.Pages[pageIndex].Page, canonical);
     if (ref.Kind == TLinkKind::Resource) {
       if (const auto real = explainer_.CheckResource(link, canonical); real && ref.StyleSheet)
         CheckStyleSheets(*real);
+      if (ref.Media) MediaFormat(link, canonical);
       explainer_.AuthorsMachine(link, ref.Address, pageUrl);
       if (!link.Findings.empty()) result_.Pages[pageIndex].Links.push_back(std::move(link));
       return;
@@ -213,6 +217,24 @@ class TChecker {
                        std::move(section->Target), std::move(section->Fragment));
   }
 
+  // The file that a page or sheet has the engine load, as the engine asks for it.
+  void Loads(const std::string& from, const std::string& canonical) {
+    const TUrlParts parts = SplitUrl(canonical);
+    if (parts.Scheme != "file" || !parts.Host.empty()) return;
+    result_.Loads[from].insert(InFolder(PercentDecodeBytes(parts.Path)));
+  }
+
+  // Debian's engine plays MP4 (H.264), WebM and MP3, but no Ogg or Opus.
+  static void MediaFormat(TLinkResult& link, const std::string& canonical) {
+    const std::string path = Lower(PercentDecodeBytes(SplitUrl(canonical).Path));
+    for (const char* extension : {".ogg", ".ogv", ".oga", ".opus"})
+      if (path.ends_with(extension))
+        link.Findings.push_back(
+            {TSeverity::Warning, "media-format",
+             std::string("the engine plays no ") + (path.ends_with(".opus") ? "Opus" : "Ogg") +
+                 " media (" + extension + "): give it as MP4 (H.264) or WebM, a sound also as MP3"});
+  }
+
   // A style sheet and those it imports, each once: what their url() values and @import rules
   // load, against the sheet's own address. A sheet is listed when something in it is amiss.
   void CheckStyleSheets(const std::string& first) {
@@ -234,6 +256,8 @@ class TChecker {
         link.Address = ref.Address;
         const std::string canonical = ResolveAddress(sheet.Url, Utf8ToUtf16(ref.Address));
         link.Url = canonical;
+        link.Candidate = ref.Candidate;
+        Loads(sheet.Page, canonical);
         const auto found = explainer_.CheckResource(link, canonical);
         if (found && ref.Import) pending.push_back(*found);
         explainer_.AuthorsMachine(link, Utf8ToUtf16(ref.Address), sheet.Url);

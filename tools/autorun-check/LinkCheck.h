@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct TLinkResult {
   std::string Url;         // as the shell hears of it
   std::string Action;      // what the shell would do
   bool ByPattern = false;  // found by a pattern in a script, not as a browser would
+  bool Candidate = false;  // one of several the engine picks among for the screen (srcset, ...)
   std::vector<TFinding> Findings;
 };
 
@@ -42,6 +44,9 @@ struct TCheckResult {
   std::vector<TFinding> Findings;  // of the folder as a whole
   std::vector<TPageResult> Pages;
   std::vector<std::string> Orphans;
+  // What each page and style sheet has the engine load with it (files and the pages of its
+  // frames, found or not), by path as spelled, relative to the folder when inside it.
+  std::map<std::string, std::set<std::string>> Loads;
   size_t LinkCount = 0;
   size_t Errors = 0;
   size_t Warnings = 0;

@@ -55,6 +55,10 @@ class TJsonWriter {
   }
   void String(std::string_view text) { String(std::string(text)); }
   void Key(const char* key) { writer_.Key(key); }
+  void Key(const std::string& key) {
+    const std::string readable = Readable(key);
+    writer_.Key(readable.data(), static_cast<rapidjson::SizeType>(readable.size()));
+  }
   void Field(const char* key, const std::string& text) {
     Key(key);
     String(text);
@@ -117,6 +121,7 @@ void JsonPage(TJsonWriter& json, const TPageResult& page) {
     json.Field("url", link.Url);
     json.Field("action", link.Action);
     json.Field("byPattern", link.ByPattern);
+    json.Field("candidate", link.Candidate);
     JsonFindings(json, "findings", link.Findings);
     json.EndObject();
   }
@@ -329,6 +334,16 @@ void WriteJson(const TCheckResult& result, std::ostream& out) {
     json.Flush();
   }
   json.EndArray();
+  json.Key("loads");
+  json.StartObject();
+  for (const auto& [from, files] : result.Loads) {
+    json.Key(from);
+    json.StartArray();
+    for (const std::string& file : files) json.String(file);
+    json.EndArray();
+    json.Flush();
+  }
+  json.EndObject();
   json.EndObject();
   json.Flush();
   out << "\n";

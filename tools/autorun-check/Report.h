@@ -22,6 +22,6 @@ void WriteJson(const TCheckResult& result, std::ostream& out);
 // Text for a reader, whatever its bytes: valid UTF-8 passes, every other byte becomes "\xE9".
 std::string Readable(const std::string& bytes);
 
-inline constexpr int kJsonSchemaVersion = 2;
+inline constexpr int kJsonSchemaVersion = 3;
 
 }  // namespace shell::check
