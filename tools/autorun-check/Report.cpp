@@ -235,9 +235,23 @@ std::string SummaryLine(const TCheckResult& result) {
          Plural(result.Warnings, "warning", "warnings");
 }
 
+std::string FolderLine(const TCheckResult& result) {
+  switch (result.Shell) {
+    case TShellFiles::Kit:
+      return result.Folder + " (your files with the kit's shell in place, as make-disc puts them " +
+             "together; the shell from " + result.Kit + ")";
+    case TShellFiles::Missing:
+      return result.Folder +
+             " (your files alone: no kit was found, so the shell's own places are not checked)";
+    case TShellFiles::Folder:
+      break;
+  }
+  return result.Folder;
+}
+
 void WriteGroupedText(const TCheckResult& result, std::ostream& out) {
   const std::vector<TGroup> groups = Groups(result);
-  out << result.Folder << ": " << SummaryLine(result) << "\n";
+  out << FolderLine(result) << ": " << SummaryLine(result) << "\n";
   if (groups.empty()) return;
   std::map<std::string, size_t> kinds;
   for (const auto& group : groups) kinds[group.Kind] += group.Places.size();
@@ -258,16 +272,23 @@ void WriteGroupedText(const TCheckResult& result, std::ostream& out) {
     out << "\n" << GroupTitle(group) << "\n  " << OneLine(group.Message) << "\n";
     const TPageResult* page = nullptr;
     std::string lines;
+    size_t count = 0;
     auto flush = [&] {
-      if (page) out << "  " << page->Page << (lines.empty() ? "" : ": " + lines) << "\n";
+      if (page)
+        out << "  " << page->Page
+            << (lines.empty() ? "" : (count == 1 ? ": line " : ": lines ") + lines) << "\n";
       lines.clear();
+      count = 0;
     };
     for (const auto& place : group.Places) {
       if (place.Page != page) {
         flush();
         page = place.Page;
       }
-      if (place.Link) lines += (lines.empty() ? "" : ", ") + std::to_string(place.Link->Line);
+      if (place.Link) {
+        lines += (lines.empty() ? "" : ", ") + std::to_string(place.Link->Line);
+        ++count;
+      }
     }
     flush();
   }
@@ -275,10 +296,8 @@ void WriteGroupedText(const TCheckResult& result, std::ostream& out) {
 }
 
 void WriteText(const TCheckResult& result, std::ostream& out) {
-  if (!result.Findings.empty()) {
-    out << result.Folder << "\n";
-    WriteFindings(result.Findings, "  ", out);
-  }
+  out << FolderLine(result) << "\n";
+  WriteFindings(result.Findings, "  ", out);
   for (const auto& page : result.Pages) {
     out << page.Page << "\n";
     WriteFindings(page.Findings, "  ", out);
@@ -301,6 +320,10 @@ void WriteJson(const TCheckResult& result, std::ostream& out) {
   json.StartObject();
   json.Field("schema", static_cast<size_t>(kJsonSchemaVersion));
   json.Field("folder", result.Folder);
+  json.Field("shell", std::string(result.Shell == TShellFiles::Folder ? "folder"
+                                  : result.Shell == TShellFiles::Kit  ? "kit"
+                                                                      : "missing"));
+  if (result.Shell == TShellFiles::Kit) json.Field("kit", result.Kit);
   json.Key("kinds");
   json.StartArray();
   for (const TFindingKind& kind : FindingKinds()) {

@@ -9,6 +9,8 @@
 
 namespace shell::check {
 
+// The folder, and where the shell's own files came from when not from it.
+std::string FolderLine(const TCheckResult& result);
 // "12 pages, 140 links: 2 errors, 5 warnings"
 std::string SummaryLine(const TCheckResult& result);
 
