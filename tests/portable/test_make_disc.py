@@ -169,10 +169,17 @@ class MakeDiscTest(unittest.TestCase):
         filtered = subprocess.run(["xorriso", "-indev", str(out / "disc.iso"), "-find", "/",
                                    "-type", "f", "-has_filter"], check=True, capture_output=True,
                                   text=True).stdout.splitlines()
-        runtime = [p for p in shell_files(KIT) if p.startswith(("AutoPlay/Runtime/",
-                                                               "AutoPlay/CEF1Libs/"))
-                   and (KIT / p).is_file() and (KIT / p).stat().st_size > 0]
-        self.assertEqual(len(filtered), len(runtime))
+        # Every file that the kept form holds compressed (zisofs's magic) is so on the image,
+        # and that is nearly all of the run time (xorriso leaves the few that would not shrink).
+        kept = out / ".runtime-cache" / "tree"
+        magic = bytes.fromhex("37e45396c9dbd607")
+        compressed = {str(p.relative_to(kept)) for p in kept.rglob("*")
+                      if p.is_file() and p.read_bytes()[:8] == magic}
+        self.assertEqual({name.strip("'").lstrip("/") for name in filtered}, compressed)
+        runtime = [p for p in shell_files(KIT)
+                   if p.startswith(("AutoPlay/Runtime/", "AutoPlay/CEF1Libs/")) and
+                   (KIT / p).is_file()]
+        self.assertGreater(len(compressed), 0.9 * len(runtime))
         self.assertEqual(image_tree(out / "disc.iso"), tree(out / "folder"))
 
     def test_checker_errors_stop_the_disc_unless_forced(self):
