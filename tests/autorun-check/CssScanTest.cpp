@@ -17,14 +17,14 @@ struct TUnescape {
 
 TEST(CssUnescaped, UndoesEveryKindOfEscape) {
   const TUnescape cases[] = {
-      {"x14\\ a.png", "x14 a.png"},         // an escaped space
-      {"\\31 23.png", "123.png"},           // a hex escape ends with one space
-      {"\\31  23.png", "1 23.png"},         // ... and only one
-      {"\\000041b.png", "Ab.png"},          // six digits end it without a space
+      {"x14\\ a.png", "x14 a.png"},  // an escaped space
+      {"\\31 23.png", "123.png"},    // a hex escape ends with one space
+      {"\\31  23.png", "1 23.png"},  // ... and only one
+      {"\\000041b.png", "Ab.png"},   // six digits end it without a space
       {"\\e9t\\E9.png", "\xC3\xA9t\xC3\xA9.png"},
       {"a\\'b\\\"c\\\\d", "a'b\"c\\d"},
-      {"line\\\nbreak", "linebreak"},       // an escaped line break is nothing
-      {"\\0.png", "\xEF\xBF\xBD.png"},      // NUL and beyond Unicode become U+FFFD
+      {"line\\\nbreak", "linebreak"},   // an escaped line break is nothing
+      {"\\0.png", "\xEF\xBF\xBD.png"},  // NUL and beyond Unicode become U+FFFD
       {"\\110000.png", "\xEF\xBF\xBD.png"},
       {"end\\", "end\\"},
   };

@@ -64,7 +64,8 @@ class TShellPage : public QWebEnginePage {
     if (isMainFrame) return true;  // the page under test, loaded directly
     bool taken = true;
     try {
-      taken = router_.ProcessLink(shell::Utf8ToUtf16(url.toString(QUrl::FullyEncoded).toStdString()));
+      taken =
+          router_.ProcessLink(shell::Utf8ToUtf16(url.toString(QUrl::FullyEncoded).toStdString()));
     } catch (const std::exception&) {
     }
     platform_.TakeActions();
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
   const QString folder = QDir(QString::fromLocal8Bit(argv[1])).canonicalPath();
   std::ostringstream json;
   shell::check::WriteJson(shell::check::CheckFolder(folder.toStdString(), {}), json);
-  const QJsonObject result = QJsonDocument::fromJson(QByteArray::fromStdString(json.str())).object();
+  const QJsonObject result =
+      QJsonDocument::fromJson(QByteArray::fromStdString(json.str())).object();
   const QJsonObject loads = result["loads"].toObject();
   const QString prefix = folder + "/";
   auto relative = [&](const QString& path) {

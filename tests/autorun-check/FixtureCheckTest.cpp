@@ -300,23 +300,23 @@ TEST(FixtureCheck, FollowsWhatTheEngineLoadsAndNothingElse) {
       for (const auto& finding : link.Findings) findings[link.Address].insert(finding.Kind);
   const std::set<std::string> missing{"missing-resource"};
   const std::map<std::string, std::set<std::string>> misses = {
-      {"img/poster-absent.png", missing},          // a video's poster
-      {"img/set-2x-absent.png", missing},          // image-set(), with url() or a string
+      {"img/poster-absent.png", missing},  // a video's poster
+      {"img/set-2x-absent.png", missing},  // image-set(), with url() or a string
       {"img/set-absent.png", missing},
-      {"img/q'uote-absent.png", missing},          // escapes in url(), quoted or not
+      {"img/q'uote-absent.png", missing},  // escapes in url(), quoted or not
       {"img/123-absent.png", missing},
-      {"img/srcdoc-absent.png", missing},          // the markup of an iframe's srcdoc
-      {"img/inner-absent.png", missing},           // inside a page in an object or embed
+      {"img/srcdoc-absent.png", missing},  // the markup of an iframe's srcdoc
+      {"img/inner-absent.png", missing},   // inside a page in an object or embed
       {"img/embedded-absent.png", missing},
-      {"img/object-absent.png", missing},          // an image in an object or embed
+      {"img/object-absent.png", missing},  // an image in an object or embed
       {"img/embed-absent.png", missing},
       {"object-absent.html", {"missing-target"}},  // a page in an object
       {"css/svg-import.css", {}},                  // SVG's own style sheet, feImage, script
       {"img/feimage-absent.png", missing},
       {"js/svg-absent.js", missing},
-      {"media/clip.ogv", {"media-format"}},        // media the engine does not play
+      {"media/clip.ogv", {"media-format"}},  // media the engine does not play
       {"media/sound.opus", {"media-format"}},
-      {"../img/framed-bg-absent.png", missing},    // what a frame's style sheet loads
+      {"../img/framed-bg-absent.png", missing},  // what a frame's style sheet loads
   };
   for (const auto& [address, kinds] : misses) {
     SCOPED_TRACE(address);

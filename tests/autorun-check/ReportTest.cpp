@@ -192,8 +192,7 @@ TEST(AuthorsFolder, AFolderWithThePiecesOfTheShellStillNeedsThemAll) {
   options.Kit = author.Kit.string();
   const TCheckResult result = CheckFolder(author.Folder.string(), options);
   EXPECT_EQ(result.Shell, TShellFiles::Folder);
-  EXPECT_EQ(FolderKinds(result),
-            (std::set<std::string>{"no-launcher", "no-engine", "no-locales"}));
+  EXPECT_EQ(FolderKinds(result), (std::set<std::string>{"no-launcher", "no-engine", "no-locales"}));
   EXPECT_TRUE(author.Report(options).starts_with(author.Folder.string() + ": "));
 }
 
@@ -203,7 +202,8 @@ TEST(GroupedReport, NamesTheAuthorsFilesAsTheyAreNamedAndTheirLines) {
   options.Kit = author.Kit.string();
   const std::string report = author.Report(options);
   // The shell's message names the file in lower case; the report as the author wrote it.
-  EXPECT_NE(report.find("\n  no file Content/Docs/Read Me.TXT: the user sees \""), std::string::npos)
+  EXPECT_NE(report.find("\n  no file Content/Docs/Read Me.TXT: the user sees \""),
+            std::string::npos)
       << report;
   EXPECT_NE(report.find(author.Folder.string() + "/Content/Docs/Read Me.TXT\""), std::string::npos)
       << report;

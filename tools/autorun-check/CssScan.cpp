@@ -55,8 +55,10 @@ class TCssScanner {
       } else if (c == '"' || c == '\'') {
         const unsigned line = line_;
         const std::string text = CssUnescaped(QuotedString());
-        if (importPending_) Add(line, text, true);
-        else if (imageSet_ > 0) Add(line, text, false, true);
+        if (importPending_)
+          Add(line, text, true);
+        else if (imageSet_ > 0)
+          Add(line, text, false, true);
         importPending_ = false;
       } else if (c == '@' && WordAt(css_, at_ + 1, "import")) {
         Advance(at_ + 7);

@@ -11,9 +11,9 @@ namespace shell::check {
 
 struct TCssRef {
   unsigned Line = 0;
-  std::string Address;    // without quotes, escapes undone ("x14\ a.png" is "x14 a.png")
-  bool Import = false;    // an @import: a style sheet of its own
-  bool Candidate = false; // one of an image-set()'s candidates, which the engine picks among
+  std::string Address;     // without quotes, escapes undone ("x14\ a.png" is "x14 a.png")
+  bool Import = false;     // an @import: a style sheet of its own
+  bool Candidate = false;  // one of an image-set()'s candidates, which the engine picks among
 };
 
 // Line counts from firstLine, the line where the text begins in its file. An @import after the

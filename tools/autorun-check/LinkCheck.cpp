@@ -252,10 +252,11 @@ class TChecker {
     const std::string path = Lower(PercentDecodeBytes(SplitUrl(canonical).Path));
     for (const char* extension : {".ogg", ".ogv", ".oga", ".opus"})
       if (path.ends_with(extension))
-        link.Findings.push_back(
-            {TSeverity::Warning, "media-format",
-             std::string("the engine plays no ") + (path.ends_with(".opus") ? "Opus" : "Ogg") +
-                 " media (" + extension + "): give it as MP4 (H.264) or WebM, a sound also as MP3"});
+        link.Findings.push_back({TSeverity::Warning, "media-format",
+                                 std::string("the engine plays no ") +
+                                     (path.ends_with(".opus") ? "Opus" : "Ogg") + " media (" +
+                                     extension +
+                                     "): give it as MP4 (H.264) or WebM, a sound also as MP3"});
   }
 
   // A style sheet and those it imports, each once: what their url() values and @import rules

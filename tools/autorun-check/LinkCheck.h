@@ -49,7 +49,7 @@ enum class TShellFiles {
 struct TCheckResult {
   std::string Folder;
   TShellFiles Shell = TShellFiles::Folder;
-  std::string Kit;  // with TShellFiles::Kit
+  std::string Kit;                 // with TShellFiles::Kit
   std::vector<TFinding> Findings;  // of the folder as a whole
   std::vector<TPageResult> Pages;
   std::vector<std::string> Orphans;

@@ -271,7 +271,8 @@ TFinding TLinkExplainer::ErrorShown(const TDryRunAction& action, const std::stri
                   "own or a script that reads a fragment)"};
   }
   if (written.empty()) return {TSeverity::Error, "missing-target", shown};
-  return {TSeverity::Error, "missing-target", "no file " + InFolder(Lexical(written)) + ": " + shown};
+  return {TSeverity::Error, "missing-target",
+          "no file " + InFolder(Lexical(written)) + ": " + shown};
 }
 
 void TLinkExplainer::Started(TLinkResult& link, const TDryRunAction& action) {

@@ -214,12 +214,22 @@ std::string Trimmed(std::string_view text) {
 }
 
 bool IsJavaScriptType(const std::string& type) {
-  static const char* const kTypes[] = {
-      "application/ecmascript", "application/javascript", "application/x-ecmascript",
-      "application/x-javascript", "text/ecmascript", "text/javascript", "text/javascript1.0",
-      "text/javascript1.1", "text/javascript1.2", "text/javascript1.3", "text/javascript1.4",
-      "text/javascript1.5", "text/jscript", "text/livescript", "text/x-ecmascript",
-      "text/x-javascript"};
+  static const char* const kTypes[] = {"application/ecmascript",
+                                       "application/javascript",
+                                       "application/x-ecmascript",
+                                       "application/x-javascript",
+                                       "text/ecmascript",
+                                       "text/javascript",
+                                       "text/javascript1.0",
+                                       "text/javascript1.1",
+                                       "text/javascript1.2",
+                                       "text/javascript1.3",
+                                       "text/javascript1.4",
+                                       "text/javascript1.5",
+                                       "text/jscript",
+                                       "text/livescript",
+                                       "text/x-ecmascript",
+                                       "text/x-javascript"};
   return std::any_of(std::begin(kTypes), std::end(kTypes),
                      [&](const char* known) { return type == known; });
 }
@@ -297,8 +307,8 @@ std::string_view WithoutNoscript(std::string_view html, std::string& keep) {
   if (FindNoCase(html, "<noscript", 0) == std::string_view::npos) return html;
   keep.assign(html);
   std::string& out = keep;
-  static const char* const kRawText[] = {"script", "style", "textarea", "title", "xmp",
-                                         "iframe", "noembed", "noframes"};
+  static const char* const kRawText[] = {"script", "style",  "textarea", "title",
+                                         "xmp",    "iframe", "noembed",  "noframes"};
   size_t at = 0;
   while ((at = html.find('<', at)) != std::string_view::npos) {
     if (html.substr(at).starts_with("<!--")) {
