@@ -247,16 +247,17 @@ class TChecker {
     result_.Loads[from].insert(InFolder(PercentDecodeBytes(parts.Path)));
   }
 
-  // Debian's engine plays MP4 (H.264), WebM and MP3, but no Ogg or Opus.
+  // Ogg and Opus media are not sure to play in the engine a user's system has; MP4 (H.264),
+  // WebM and MP3 are.
   static void MediaFormat(TLinkResult& link, const std::string& canonical) {
     const std::string path = Lower(PercentDecodeBytes(SplitUrl(canonical).Path));
     for (const char* extension : {".ogg", ".ogv", ".oga", ".opus"})
       if (path.ends_with(extension))
-        link.Findings.push_back({TSeverity::Warning, "media-format",
-                                 std::string("the engine plays no ") +
-                                     (path.ends_with(".opus") ? "Opus" : "Ogg") + " media (" +
-                                     extension +
-                                     "): give it as MP4 (H.264) or WebM, a sound also as MP3"});
+        link.Findings.push_back(
+            {TSeverity::Warning, "media-format",
+             std::string("the engine may not play ") + (path.ends_with(".opus") ? "Opus" : "Ogg") +
+                 " media (" + extension +
+                 "): give it as MP4 (H.264) or WebM, a sound also as MP3, which it plays"});
   }
 
   // A style sheet and those it imports, each once: what their url() values and @import rules
