@@ -339,6 +339,11 @@ TEST(FixtureCheck, FollowsWhatTheEngineLoadsAndNothingElse) {
           ADD_FAILURE() << page.Page << ":" << link.Line << " " << link.Address << ": "
                         << finding.Kind;
   }
+  // What the page of false alarms loads is exactly what the engine loads with it.
+  EXPECT_EQ(result.Loads.at("Content/alarms.html"),
+            (std::set<std::string>{"Content/css/alternate.css", "Content/css/early.css",
+                                   "Content/img/present.png", "Content/js/module.js",
+                                   "Content/js/present.js"}));
   std::set<std::string> pages;
   for (const auto& page : result.Pages) pages.insert(page.Page);
   EXPECT_EQ(pages.count("Content/docs/document.xhtml"), 0u);
