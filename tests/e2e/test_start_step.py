@@ -119,6 +119,36 @@ class FirstStepTest(ShellTestCase):
         self.assertIn("absent.bin: No such file or directory", errors)
         self.assertEqual(self.record()["hints"], "1")
 
+    def test_a_list_that_would_block_or_never_end_is_told_once_and_the_shell_starts(self):
+        (self.tmp / "release").touch()
+        (self.tmp / "finish").touch()
+        cases = [
+            # (what, puts the list in place, what the step tells of it)
+            ("the list a FIFO", lambda hints: os.mkfifo(hints), "not a regular file"),
+            ("the list a link to /dev/zero", lambda hints: hints.symlink_to("/dev/zero"),
+             "not a regular file"),
+            ("a FIFO in the list", lambda hints: (
+                os.mkfifo(hints.parent / "pipe.bin"),
+                hints.write_text("0 4096 AutoPlay/Runtime/pipe.bin\n" +
+                                 "".join(f"0 1 gone{i}.bin\n" for i in range(5000)))),
+             "pipe.bin: not a regular file"),
+        ]
+        for what, write, told in cases:
+            with self.subTest(what):
+                folder = self.tmp / what.replace(" ", "-")
+                hints = folder / "AutoPlay" / "Runtime" / "read-hints.txt"
+                hints.parent.mkdir(parents=True)
+                write(hints)
+                (self.tmp / "record").unlink(missing_ok=True)
+                process = self.start_step(str(self.fake_shell(folder)), stderr=subprocess.PIPE)
+                errors = process.communicate(timeout=PATIENCE)[1].decode()
+                self.assertEqual(process.returncode, 7, errors)
+                self.assertEqual(self.record()["hints"], "1")
+                self.assertIn(f"{hints}: ", errors)
+                self.assertIn(told, errors)
+                lines = [line for line in errors.splitlines() if str(hints) in line]
+                self.assertLessEqual(len(lines), 2, errors)
+
     def test_a_shell_that_cannot_be_started_is_named_and_takes_the_window_along(self):
         missing = self.tmp / "no such shell"
         process = self.start_step(str(missing), stderr=subprocess.PIPE)

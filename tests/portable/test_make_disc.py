@@ -8,6 +8,7 @@ scripts/test-portable runs this as root after scripts/package."""
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import tarfile
@@ -267,6 +268,111 @@ class MakeDiscTest(unittest.TestCase):
                 self.assertTrue(lines[0].startswith("make-disc: "), lines[0])
                 self.assertEqual(result.stdout, "")
                 self.assertEqual(snapshot(self.tmp), before)
+
+
+def process_start(pid: int) -> str:
+    """A process's start time, as the kernel counts it: with its number, it names one process."""
+    return Path(f"/proc/{pid}/stat").read_text().rsplit(") ", 1)[1].split()[19]
+
+
+def own_leftovers(*folders: Path) -> list[str]:
+    """The names that a run of make-disc gives its folders, in TMPDIR and beside the output."""
+    return sorted(p.name for folder in folders for p in folder.iterdir()
+                  if re.fullmatch(r"\.?make-disc\.\w{6}", p.name))
+
+
+class InterruptedDiscTest(unittest.TestCase):
+    """A run that is killed or whose author's folder changes under it: the next run finds nothing
+    of it in the way, and no disc holds less than what was checked."""
+
+    def setUp(self):
+        if not (KIT / TOOLS / "make-disc").exists():
+            self.fail("no kit in out/kit: scripts/package writes it")
+        self.tmp = Path(tempfile.mkdtemp(prefix="make-disc-"))
+        self.tmp.chmod(0o755)
+        self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
+        self.source = self.tmp / "My Disc"
+        self.out = self.tmp / "out"
+        self.temporary = self.tmp / "tmpdir"
+        self.temporary.mkdir()
+        self.env = {**os.environ, "TMPDIR": str(self.temporary)}
+
+    def test_a_killed_runs_leftovers_go_with_the_next_run_and_only_they(self):
+        authors = write_source(self.source)
+        # Folders of make-disc's names that are not a killed run's: one of a run that still goes
+        # on (this test's process stands for it), one that no run of make-disc marked.
+        running = self.tmp / ".make-disc.RUNS01"
+        running.mkdir()
+        (running / ".make-disc-owner").write_text(
+            f"{os.getpid()} {process_start(os.getpid())}\n{self.out}\n")
+        foreign = self.temporary / "make-disc.OTHER1"
+        foreign.mkdir()
+        (foreign / "keep.txt").write_text("not make-disc's\n")
+
+        process = subprocess.Popen([str(MAKE_DISC), str(self.source), "--out", str(self.out)],
+                                   env=self.env, start_new_session=True,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: process.poll() is None and os.killpg(process.pid, signal.SIGKILL))
+        wait_for(lambda: [p for p in self.tmp.glob(".make-disc.*/folder/AutoPlay")
+                          if p.parents[1] != running], "the disc's folder being written")
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        killed = set(own_leftovers(self.tmp, self.temporary)) - {running.name, foreign.name}
+        self.assertEqual(len(killed), 2, "the killed run leaves its view and its stage")
+
+        self.assert_made(make_disc(self.source, "--out", self.out, env=self.env))
+        self.assertEqual(own_leftovers(self.tmp, self.temporary), [running.name, foreign.name])
+        self.assertEqual((foreign / "keep.txt").read_text(), "not make-disc's\n")
+        expected = {**shell_files(KIT), **authors}
+        self.assertEqual(tree(self.out / "folder"), expected)
+        self.assertEqual(image_tree(self.out / "disc.iso"), expected)
+
+    def test_a_run_killed_while_it_put_its_disc_in_place_gives_the_previous_folder_back(self):
+        write_source(self.source, ['href="#Programs/Missing.exe"'])  # the check stops this run
+        self.out.mkdir()
+        (self.out / "disc.iso").write_text("the previous image\n")
+        stage = self.tmp / ".make-disc.KILLED"
+        (stage / "previous-folder").mkdir(parents=True)
+        (stage / "previous-folder" / "old.txt").write_text("the previous disc\n")
+        gone = subprocess.Popen(["true"])
+        gone.wait()
+        (stage / ".make-disc-owner").write_text(f"{gone.pid} 1\n{self.out}\n")
+
+        result = make_disc(self.source, "--out", self.out, env=self.env)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertEqual((self.out / "folder" / "old.txt").read_text(), "the previous disc\n")
+        self.assertEqual(own_leftovers(self.tmp, self.temporary), [])
+
+    def test_a_file_gone_between_the_check_and_the_copy_makes_no_disc(self):
+        write_source(self.source)
+        self.assert_made(make_disc(self.source, "--out", self.out, "--label", "FIRST",
+                                   env=self.env))
+        before = snapshot(self.out)
+        # The kit with a checker that removes one of the author's files once it has checked
+        # them: the moment between the check and the copy, without a race.
+        kit = self.tmp / "kit"
+        subprocess.run(["cp", "-al", str(KIT), str(kit)], check=True)
+        checker = kit / TOOLS / "autorun-check"
+        checker.rename(checker.with_name("autorun-check.real"))
+        gone = self.source / "Content" / "Документы" / "Руководство пользователя.txt"
+        checker.write_text('#!/bin/sh\n"$0.real" "$@"; status=$?\n'
+                           f"rm -f '{gone}'\nexit $status\n")
+        checker.chmod(0o755)
+        env = {**self.env, "MAKE_DISC_KIT": str(kit)}
+        result = make_disc(self.source, "--out", self.out, program=PROJECT / "tools" / "kit" /
+                           "make-disc", env=env)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertFalse(gone.exists())
+        message = result.stderr.strip().splitlines()[-1]
+        self.assertIn("changed while the disc was made", message)
+        self.assertIn("Content/Документы/Руководство пользователя.txt", message)
+        self.assertIn(f"{self.out} is as it was", message)
+        self.assertEqual(snapshot(self.out), before)
+        self.assertEqual(volume_id(self.out / "disc.iso"), "FIRST")
+        self.assertEqual(own_leftovers(self.tmp, self.temporary), [])
+
+    def assert_made(self, result):
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 def listing(top: Path) -> dict[str, tuple]:

@@ -4,26 +4,75 @@
 #include <uchardet.h>
 
 #include <cerrno>
+#include <functional>
+#include <map>
 #include <memory>
-#include <regex>
 
 #include "sysutils/SysUtils.h"
 
 namespace shell::check {
 
+namespace {
+
+// As the C locale's isspace, which a regular expression's \s is.
+bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsCharsetCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == ':' || c == '-';
+}
+
+// Whether text holds word at at, ASCII letters in any case.
+bool HasWordAt(std::string_view text, size_t at, std::string_view word) {
+  if (at > text.size() || text.size() - at < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char c = text[at + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+// The charset name of "charset = 'name" at at (spaces and the quote optional), or empty.
+std::string_view CharsetValueAt(std::string_view text, size_t at) {
+  at += 7;  // "charset"
+  while (at < text.size() && IsSpace(text[at])) ++at;
+  if (at == text.size() || text[at] != '=') return {};
+  ++at;
+  while (at < text.size() && IsSpace(text[at])) ++at;
+  if (at < text.size() && (text[at] == '"' || text[at] == '\'')) ++at;
+  while (at < text.size() && IsSpace(text[at])) ++at;
+  size_t end = at;
+  while (end < text.size() && IsCharsetCharacter(text[end])) ++end;
+  return text.substr(at, end - at);
+}
+
+}  // namespace
+
+// The first "<meta" whose tag (up to its ">") names a charset, and of its tag the last
+// "charset=" that names one: <meta[^>]*charset\s*=\s*["']?\s*([A-Za-z0-9._:-]+), ignoring case,
+// without a regular expression's cost on every page.
 std::string DeclaredCharset(const std::string& page) {
   if (page.starts_with("\xEF\xBB\xBF")) return "utf-8";
   if (page.starts_with("\xFF\xFE")) return "utf-16le";
   if (page.starts_with("\xFE\xFF")) return "utf-16be";
-  static const std::regex pattern(R"re(<meta[^>]*charset\s*=\s*["']?\s*([A-Za-z0-9._:-]+))re",
-                                  std::regex::icase);
-  const std::string head = page.substr(0, 1024);
-  std::smatch match;
-  if (!std::regex_search(head, match, pattern)) return {};
-  std::string charset = match[1].str();
-  for (char& c : charset)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return charset;
+  const std::string_view head = std::string_view(page).substr(0, 1024);
+  for (size_t meta = 0; meta + 5 <= head.size(); ++meta) {
+    if (head[meta] != '<' || !HasWordAt(head, meta + 1, "meta")) continue;
+    const size_t tagEnd = std::min(head.find('>', meta + 5), head.size());
+    for (size_t at = tagEnd; at-- > meta + 5;) {
+      if (!HasWordAt(head, at, "charset")) continue;
+      const std::string_view value = CharsetValueAt(head, at);
+      if (value.empty()) continue;
+      std::string charset(value);
+      for (char& c : charset)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      return charset;
+    }
+  }
+  return {};
 }
 
 namespace {
@@ -47,14 +96,48 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// What the bytes show, lower case; empty when the detector cannot tell.
+// What the bytes show, lower case; empty when the detector cannot tell. A detector is costly to
+// make (its models' state), so each thread keeps one and resets it for every page.
 std::string DetectedCharset(const std::string& page) {
-  const std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)> detector(
-      uchardet_new(), &uchardet_delete);
-  if (!detector || uchardet_handle_data(detector.get(), page.data(), page.size()) != 0) return {};
+  thread_local const std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)>
+      detector(uchardet_new(), &uchardet_delete);
+  if (!detector) return {};
+  uchardet_reset(detector.get());
+  if (uchardet_handle_data(detector.get(), page.data(), page.size()) != 0) return {};
   uchardet_data_end(detector.get());
   const std::string charset = Lower(uchardet_get_charset(detector.get()));
   return charset == "ascii" ? std::string() : charset;
+}
+
+// A conversion from charset to UTF-8, in its initial state, or (iconv_t)-1 when iconv knows no
+// such charset. Opening one loads the charset's module and builds its steps, which costs more
+// than converting a page, so each thread keeps what it opened (a checked folder's pages come in
+// a few charsets) and resets it before each use.
+iconv_t ConversionToUtf8(const std::string& charset) {
+  struct TConversions {
+    std::map<std::string, iconv_t, std::less<>> Open;
+    TConversions() = default;
+    TConversions(const TConversions&) = delete;
+    TConversions& operator=(const TConversions&) = delete;
+    ~TConversions() {
+      for (const auto& [name, cd] : Open) iconv_close(cd);
+    }
+  };
+  // Only what opened is kept, and no more than a few: any text may name a charset.
+  constexpr size_t kMostKept = 64;
+  thread_local TConversions conversions;
+  if (const auto found = conversions.Open.find(charset); found != conversions.Open.end()) {
+    iconv(found->second, nullptr, nullptr, nullptr, nullptr);
+    return found->second;
+  }
+  const iconv_t cd = iconv_open("UTF-8", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+  if (conversions.Open.size() == kMostKept) {
+    iconv_close(conversions.Open.begin()->second);
+    conversions.Open.erase(conversions.Open.begin());
+  }
+  conversions.Open.emplace(charset, cd);
+  return cd;
 }
 
 }  // namespace
@@ -93,7 +176,7 @@ std::string PageAsUtf8(std::string page, const std::string& fallback) {
   // As the engine does, a page that claims a UTF-16 charset in its text is read as UTF-8.
   const bool bom = page.starts_with("\xFF\xFE") || page.starts_with("\xFE\xFF");
   if (charset.starts_with("utf-16") && !bom) return page;
-  const iconv_t cd = iconv_open("UTF-8", charset.c_str());
+  const iconv_t cd = ConversionToUtf8(charset);
   if (cd == reinterpret_cast<iconv_t>(-1)) return page;
   std::string out;
   out.reserve(page.size() * 2);
@@ -111,7 +194,6 @@ std::string PageAsUtf8(std::string page, const std::string& fallback) {
     in += skip;
     inLeft -= skip;
   }
-  iconv_close(cd);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include "tools/autorun-check/CssScan.h"
 
 #include <gumbo.h>
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -650,31 +651,76 @@ class TScanner {
 };
 
 // The parser's memory for one page, given out in blocks and let go of all at once: the parser
-// makes and drops many small pieces, and the page's tree lives only as long as the scan.
+// makes and drops many small pieces, and the page's tree lives only as long as the scan. The
+// blocks grow with the page (a small page takes one, a large one few), and each thread keeps
+// them from page to page, up to a few MiB: pages come by the thousand, and memory taken from the
+// system anew for each of them costs more than its parse. What is not given out is poisoned for
+// AddressSanitizer, so that a read past a piece, or into a page that is over, is still caught.
 class TArena {
  public:
+  TArena() = default;
+  TArena(const TArena&) = delete;
+  TArena& operator=(const TArena&) = delete;
+  ~TArena() {
+    for (const TBlock& block : blocks_) ASAN_UNPOISON_MEMORY_REGION(block.Memory.get(), block.Size);
+  }
+
   static void* Allocate(void* arena, size_t size) {
     return static_cast<TArena*>(arena)->Take(size);
   }
   static void Free(void* /*arena*/, void* /*memory*/) {}
 
+  // Lets go of everything given out, and keeps blocks for the next page.
+  void Clear() {
+    for (size_t i = 0; i < used_; ++i) {
+      const size_t given = i + 1 == used_ ? blocks_[i].Size - left_ : blocks_[i].Size;
+      ASAN_POISON_MEMORY_REGION(blocks_[i].Memory.get(), given);
+    }
+    size_t kept = 0;
+    for (const TBlock& block : blocks_) kept += block.Size;
+    while (kept > kMostKept) {
+      kept -= blocks_.back().Size;
+      ASAN_UNPOISON_MEMORY_REGION(blocks_.back().Memory.get(), blocks_.back().Size);
+      blocks_.pop_back();
+    }
+    used_ = 0;
+    next_ = nullptr;
+    left_ = 0;
+  }
+
  private:
+  struct TBlock {
+    std::unique_ptr<std::max_align_t[]> Memory;
+    size_t Size;
+  };
+
   void* Take(size_t size) {
     size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
     if (size > left_) {
-      const size_t block = std::max(size, kBlock);
-      blocks_.push_back(std::make_unique<std::max_align_t[]>(block / sizeof(std::max_align_t) + 1));
-      next_ = reinterpret_cast<char*>(blocks_.back().get());
-      left_ = block;
+      if (used_ == blocks_.size() || blocks_[used_].Size < size) {
+        const size_t block = std::max(size, std::min(kFirstBlock << blocks_.size(), kLargestBlock));
+        blocks_.insert(
+            blocks_.begin() + static_cast<std::ptrdiff_t>(used_),
+            {std::make_unique_for_overwrite<std::max_align_t[]>(block / sizeof(std::max_align_t)),
+             block});
+        ASAN_POISON_MEMORY_REGION(blocks_[used_].Memory.get(), block);
+      }
+      next_ = reinterpret_cast<char*>(blocks_[used_].Memory.get());
+      left_ = blocks_[used_].Size;
+      ++used_;
     }
     void* memory = next_;
+    ASAN_UNPOISON_MEMORY_REGION(memory, size);
     next_ += size;
     left_ -= size;
     return memory;
   }
 
-  static constexpr size_t kBlock = 1 << 20;
-  std::vector<std::unique_ptr<std::max_align_t[]>> blocks_;
+  static constexpr size_t kFirstBlock = size_t{64} << 10;
+  static constexpr size_t kLargestBlock = size_t{1} << 20;
+  static constexpr size_t kMostKept = size_t{4} << 20;
+  std::vector<TBlock> blocks_;
+  size_t used_ = 0;  // blocks_[used_ - 1] is the one given out from
   char* next_ = nullptr;
   size_t left_ = 0;
 };
@@ -688,13 +734,15 @@ TPageScan ScanPage(std::string_view html) {
     scan.Parsed = false;
     return scan;
   }
-  TArena arena;
+  thread_local TArena arena;
+  // The arena lets go of the tree when the scan is over, however it ends.
+  const std::unique_ptr<TArena, void (*)(TArena*)> clear(&arena,
+                                                         [](TArena* used) { used->Clear(); });
   GumboOptions options = kGumboDefaultOptions;
   options.allocator = &TArena::Allocate;
   options.deallocator = &TArena::Free;
   options.userdata = &arena;
   options.max_errors = 0;  // the page's HTML errors are none of the check's business
-  // The arena lets go of the tree.
   std::string keep;
   const GumboOutput* output = Parse(options, html, keep);
   std::vector<TSrcdoc> srcdocs;
