@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "app/Application.h"
 #include "app/GradientToolBar.h"
@@ -25,8 +26,9 @@ constexpr QSize kPictureSize(32, 32);
 
 }  // namespace
 
-TMainForm::TMainForm(IPlatform& platform)
+TMainForm::TMainForm(IPlatform& platform, TString contentFolder)
     : platform_(platform),
+      contentFolder_(std::move(contentFolder)),
       dialogs_(this),
       router_(platform, dialogs_, *this),
       saveCommands_(platform, popupMenu_,
@@ -122,6 +124,8 @@ void TMainForm::CreateChromium() {
   Chromium->Options().AcceleratedPaintingDisabled = false;
   Chromium->Options().AcceleratedFiltersDisabled = false;
   Chromium->Options().AcceleratedPluginsDisabled = false;
+  // The disc's pages read the files of the folder the shell started from, and no other.
+  Chromium->ContentFolder = contentFolder_.empty() ? appDir : contentFolder_;
   Chromium->Navigate(platform_.RealPath(appDir + u"Content/index.html"));
 }
 

@@ -26,7 +26,9 @@ class TIdleActionUpdates;
 class TMainForm : public QWidget, private INavigationHost {
   Q_OBJECT
  public:
-  explicit TMainForm(IPlatform& platform);
+  // contentFolder: the folder whose files the pages may read; empty: AppDir, the folder the shell
+  // started from.
+  explicit TMainForm(IPlatform& platform, TString contentFolder = {});
   ~TMainForm() override;
 
   // The designed components, in the order of the design.
@@ -72,6 +74,7 @@ class TMainForm : public QWidget, private INavigationHost {
   void Navigate(const TString& url) override;
 
   IPlatform& platform_;
+  TString contentFolder_;
   TQtUserDialogs dialogs_;
   TLinkRouter router_;
   TQtPopupMenu popupMenu_;

@@ -19,7 +19,9 @@
 #include "engine/Chromium.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/ReadHints.h"
+#include "platform/posix/StandardDescriptors.h"
 #include "platform/posix/StartHandOver.h"
+#include "platform/posix/UserEnvironment.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ void SetQtPlatformEnvironment(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int, char** argv) {
+  shell::OpenClosedStandardDescriptors();
   shell::SetFpuControlWord(shell::kShellFpuControlWord);
   // Before anything can start a child process.
   const shell::TStartHandOver handOver = shell::TakeStartHandOver();
@@ -44,6 +47,14 @@ int main(int, char** argv) {
   // sweep, after the start window and before the engine.
   const std::filesystem::path folder =
       std::filesystem::path(shell::NativeExecutablePath()).parent_path();
+  std::error_code noRuntime;
+  const bool ownRuntime =
+      !folder.empty() && std::filesystem::is_directory(folder / "AutoPlay/Runtime", noRuntime);
+  // A folder with its own run time: the engine's helpers load its libraries, not those of the
+  // user's LD_LIBRARY_PATH (started through autorun.sh or the first step, that is done already).
+  if (ownRuntime) shell::SetAsideLibraryVariables();
+  // The programs the shell starts get the environment as it came, before the shell sets its own.
+  shell::TakeUserEnvironment();
   SetQtPlatformEnvironment(folder);
   shell::ClearEngineSwitchVariables();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -81,10 +92,9 @@ int main(int, char** argv) {
   // is starting. The system-Qt folder starts as it always did.
   // Started by the folder's first step, the shell finds its window already there and the hints
   // read; that window stays until the shell's own shows.
-  std::error_code noRuntime;
   std::optional<shell::TStartWindow> startWindow;
   shell::TStartWindowRelease startStepWindow(handOver.WindowFd);
-  if (!folder.empty() && std::filesystem::is_directory(folder / "AutoPlay/Runtime", noRuntime)) {
+  if (ownRuntime) {
     const auto readHints = [&folder, &handOver] {
       if (handOver.HintsRead) return std::shared_future<void>{};
       return shell::StartReadHints(folder / shell::kReadHintsList, folder);
@@ -99,7 +109,7 @@ int main(int, char** argv) {
 
   shell::TQtCopyDialogs copyDialogs;
   platform.SetCopyUserInterface(&copyDialogs);
-  shell::TMainForm form(platform);
+  shell::TMainForm form(platform, shell::Utf8ToUtf16(handOver.ContentFolder));
   form.setWindowIcon(icon);
   // However the shell ends, a copy under way is stopped and cleans up first: no partial file is
   // left behind.

@@ -9,7 +9,7 @@
 extern "C" {
 
 // Raised by every change of this interface; the component refuses a module of another version.
-#define CEFMODULE_INTERFACE_VERSION 3
+#define CEFMODULE_INTERFACE_VERSION 4
 
 typedef struct CefModuleView CefModuleView;
 
@@ -73,9 +73,12 @@ typedef int (*CefModuleInterfaceVersionFn)(void);
 typedef int (*CefModuleInitializeFn)(CefModuleString localesPath);
 
 // Makes a view as a child of parent (a QWidget*); the callbacks are copied. The view's widget
-// (see below) is placed by the caller.
+// (see below) is placed by the caller. contentFolder: the folder whose files the view's pages may
+// read (images, scripts, frames, fetches ...); a page's request for any other local file is
+// refused. Empty, or a folder that cannot be found: they read no local file.
 #define CEFMODULE_CREATE_VIEW_NAME "cefmodule_create_view"
-typedef CefModuleView* (*CefModuleCreateViewFn)(void* parent, const CefModuleCallbacks* callbacks);
+typedef CefModuleView* (*CefModuleCreateViewFn)(void* parent, const CefModuleCallbacks* callbacks,
+                                                CefModuleString contentFolder);
 
 // The QWidget* of the view, to lay it out.
 #define CEFMODULE_VIEW_WIDGET_NAME "cefmodule_view_widget"

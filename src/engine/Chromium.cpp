@@ -90,7 +90,9 @@ class TChromium::TBrowser : public ICefBrowser, public IEngineViewOwner {
   TBrowser(TChromium& owner, const TEngineEntryPoints& engine) : owner_(owner), engine_(engine) {
     const CefModuleCallbacks callbacks{this,        &BeforeBrowse, &BeforePopup,
                                        &BeforeMenu, &TitleChange,  &ExternalProtocol};
-    view_ = engine_.CreateView(static_cast<QWidget*>(&owner_), &callbacks);
+    const TString& folder = owner_.ContentFolder;
+    view_ = engine_.CreateView(static_cast<QWidget*>(&owner_), &callbacks,
+                               {folder.data(), folder.size()});
     if (!view_) throw ECefException(u"The browser engine could not create a view");
     RegisterEngineView(this);
     auto* widget = static_cast<QWidget*>(engine_.ViewWidget(view_));

@@ -59,6 +59,13 @@ class TChromium : public QWidget {
 
   TChromiumOptions& Options() { return options_; }
 
+  // The folder whose files the view's pages may read: their images, scripts, style sheets, frames,
+  // objects and fetches. A page's request for any other local file is refused as the engine refuses
+  // a missing one (links followed, ".." and case variants included); the main frame's navigations
+  // stay with OnBeforeBrowse. Read when the browser is created; empty (the default): the pages
+  // read no local file.
+  TString ContentFolder;
+
   // Loads the engine on first use and creates the view's browser, then loads the address: a URL,
   // or an absolute file path that loads as its file:// address. Throws EOSError when the module
   // cannot be loaded and ECefException when it lacks an entry point; without a browser the

@@ -100,4 +100,14 @@ TString SlashesToBackslashes(TStringView text, TPathStyle style) {
   return out;
 }
 
+TString LinkPathToNative(TStringView pathText, TStringView folder,
+                         const ITextConversion& caseMapping, TPathStyle style) {
+  if (style != TPathStyle::Posix || folder.find(u'\\') == TStringView::npos)
+    return SlashesToBackslashes(pathText, style);
+  const TString lowerFolder = caseMapping.LowerCase(folder);
+  if (!pathText.starts_with(lowerFolder)) return SlashesToBackslashes(pathText, style);
+  return TString(pathText.substr(0, lowerFolder.size())) +
+         SlashesToBackslashes(pathText.substr(lowerFolder.size()), style);
+}
+
 }  // namespace shell

@@ -51,4 +51,11 @@ TString ExtractAnchor(TStringView pathText);
 // the POSIX style. Nothing else changes: doubled separators stay, "." and ".." are not resolved.
 TString SlashesToBackslashes(TStringView text, TPathStyle style);
 
+// The native path of a file link's path text (StripFileScheme's): SlashesToBackslashes, except for
+// the leading part that names the folder (given in its own case), which stays as it is. In the
+// POSIX style a "\" of the folder's own path is a byte of its name, not a separator; a "\" in the
+// rest, the link's own part, is a separator as in every link.
+TString LinkPathToNative(TStringView pathText, TStringView folder,
+                         const ITextConversion& caseMapping, TPathStyle style);
+
 }  // namespace shell

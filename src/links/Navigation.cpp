@@ -84,8 +84,10 @@ bool TLinkRouter::ProcessLink(const TString& link) {
     return true;
   }
 
-  const TString path = PreferExistingReading(platform_, SlashesToBackslashes(pathText, style),
-                                             SlashesToBackslashes(keptPathText, style));
+  const TString folder = platform_.AppDir();
+  const TString path =
+      PreferExistingReading(platform_, LinkPathToNative(pathText, folder, platform_.Text(), style),
+                            LinkPathToNative(keptPathText, folder, platform_.Text(), style));
   const TStringView extension = Extension(path, style);
   if (extension == u".html" || extension == u".htm") return false;
   if (extension == u".exe") {

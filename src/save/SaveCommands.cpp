@@ -38,7 +38,8 @@ void TSaveCommands::ChromiumBeforeMenu(void* /*sender*/, ICefBrowser* /*browser*
   const TPathStyle style = platform_.PathStyle();
   const auto pathOf = [&](const TString& text) {
     // No fragment is taken off: a "#" or "?" part stays in the path.
-    return SlashesToBackslashes(StripFileScheme(text, platform_.Text(), style), style);
+    return LinkPathToNative(StripFileScheme(text, platform_.Text(), style), platform_.AppDir(),
+                            platform_.Text(), style);
   };
   // As for a click on the link: the reading with the link's "+" kept when only that one exists.
   const TString spaced = pathOf(decoded);

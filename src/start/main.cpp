@@ -17,7 +17,9 @@
 #include <string>
 
 #include "platform/posix/ReadHints.h"
+#include "platform/posix/StandardDescriptors.h"
 #include "platform/posix/StartHandOver.h"
+#include "platform/posix/UserEnvironment.h"
 #include "start/XcbStartWindow.h"
 
 namespace {
@@ -69,6 +71,9 @@ int StartWindowProcess() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  shell::OpenClosedStandardDescriptors();
+  // The shell's loader must find the folder's libraries, whatever the user's LD_LIBRARY_PATH.
+  shell::SetAsideLibraryVariables();
   if (argc < 2) {
     std::fprintf(stderr, "usage: autorun-start SHELL [ARGUMENTS...]\n");
     return 2;

@@ -90,6 +90,7 @@ class EngineTest : public ::testing::Test {
     auto* layout = new QVBoxLayout(host.get());
     layout->setContentsMargins(0, 0, 0, 0);
     chromium = new TChromium(host.get());
+    chromium->ContentFolder = T(dir_.path());
     layout->addWidget(chromium);
     AttachRecorders();
     host->show();

@@ -10,7 +10,7 @@ int cefmodule_interface_version(void) {
 int cefmodule_initialize(CefModuleString) {
   return 0;
 }
-CefModuleView* cefmodule_create_view(void*, const CefModuleCallbacks*) {
+CefModuleView* cefmodule_create_view(void*, const CefModuleCallbacks*, CefModuleString) {
   return nullptr;
 }
 void* cefmodule_view_widget(CefModuleView*) {

@@ -301,5 +301,28 @@ TEST(SlashesToBackslashesTest, ConvertsSeparatorsOnlyInEachStyle) {
   EXPECT_EQ(SlashesToBackslashes(u"", TPathStyle::Windows), u"");
 }
 
+TEST(LinkPathToNativeTest, KeepsTheFoldersOwnBackslashes) {
+  struct TCase {
+    std::u16string_view path, folder;
+    TPathStyle style;
+    std::u16string_view native;
+  };
+  const TCase cases[] = {
+      // The folder's "\" is a byte of its name; the link's own is a separator.
+      {u"/a\\b/programs\\setup.exe", u"/A\\b/", TPathStyle::Posix, u"/a\\b/programs/setup.exe"},
+      // Only a leading folder counts, compared in lower case.
+      {u"/c/a\\b/x.exe", u"/a\\b/", TPathStyle::Posix, u"/c/a/b/x.exe"},
+      {u"/a\\bc/x.exe", u"/a\\b/", TPathStyle::Posix, u"/a/bc/x.exe"},
+      {u"/a/b\\x.exe", u"/a/", TPathStyle::Posix, u"/a/b/x.exe"},
+      // In the Windows style every "\" is a separator already.
+      {u"c:/a/b.exe", u"c:\\a\\", TPathStyle::Windows, u"c:\\a\\b.exe"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Utf16ToUtf8(LinkPathToNative(c.path, c.folder, Cp1251(), c.style)),
+              Utf16ToUtf8(TString(c.native)))
+        << Utf16ToUtf8(TString(c.path));
+  }
+}
+
 }  // namespace
 }  // namespace shell

@@ -422,6 +422,36 @@ INSTANTIATE_TEST_SUITE_P(
                    .error = u"Error decoding URL style (%XX) encoded string at position 20"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder whose own path holds a "\" (a byte of its name on POSIX; the engine's URL has it as
+// %5C): a direct link into the folder keeps it, while a "\" of the link's own part, or of a path
+// outside the folder, is still a separator.
+TEST(BeforeBrowseFolderTest, BackslashInTheFoldersOwnPathIsPartOfItsName) {
+  struct TCase {
+    const char* name;
+    TString link;
+    TString started;
+  };
+  const TCase cases[] = {
+      {"DirectProgramLink", u"file:///media/x%5Cy/Programs/Demo.exe",
+       u"/media/x\\y/programs/demo.exe"},
+      {"BackslashOfTheLinkIsASeparator", u"file:///media/x%5Cy/Programs%5CDemo.exe",
+       u"/media/x\\y/programs/demo.exe"},
+      {"FolderInOtherCase", u"file:///media/X%5CY/programs/demo.exe",
+       u"/media/x\\y/programs/demo.exe"},
+      {"FragmentLink", u"file:///media/x%5Cy/Content/index.html#Programs%5CDemo.exe",
+       u"/media/x\\y/programs/demo.exe"},
+      {"OutsideTheFolder", u"file:///media/x%5Cz/Demo.exe", u"/media/x/z/demo.exe"},
+  };
+  for (const TCase& c : cases) {
+    TNavigationFixture f(TPathStyle::Posix);
+    f.platform.appDir = u"/media/x\\y/";
+    const TString launcher = u"/media/x\\y/AutoPlay/Programs/TeskLauncher.exe";
+    f.platform.files = {launcher, u"/media/x\\y/programs/demo.exe", u"/media/x/z/demo.exe"};
+    EXPECT_TRUE(f.router.ProcessLink(c.link)) << c.name;
+    EXPECT_EQ(Utf8(f.platform.log), Utf8({Start(launcher, c.started)})) << c.name;
+  }
+}
+
 TEST(BeforeBrowseResultTest, IsLeftUntouchedWhenTheBrowserNavigates) {
   TNavigationFixture f(TPathStyle::Windows);
   bool Result = true;

@@ -573,7 +573,10 @@ class TFatMount {
     mounted_ = true;
   }
   ~TFatMount() {
-    if (mounted_) std::system(("fusermount -u '" + mount_.string() + "' >/dev/null 2>&1").c_str());
+    // Nothing more to do where the unmount fails: the folder is removed below either way.
+    if (mounted_ &&
+        std::system(("fusermount -u '" + mount_.string() + "' >/dev/null 2>&1").c_str()) != 0) {
+    }
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }

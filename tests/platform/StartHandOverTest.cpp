@@ -22,6 +22,7 @@ class StartHandOverTest : public ::testing::Test {
   void TearDown() override {
     unsetenv(kStartWindowFdVariable);
     unsetenv(kReadHintsDoneVariable);
+    unsetenv(kContentFolderVariable);
   }
 };
 
@@ -30,10 +31,13 @@ TEST_F(StartHandOverTest, APipeIsTakenAndKeptFromChildProcesses) {
   ASSERT_EQ(pipe(ends), 0);
   setenv(kStartWindowFdVariable, std::to_string(ends[1]).c_str(), 1);
   setenv(kReadHintsDoneVariable, "1", 1);
+  setenv(kContentFolderVariable, "/media/author/My Disc", 1);
 
   const TStartHandOver handOver = TakeStartHandOver();
   EXPECT_EQ(handOver.WindowFd, ends[1]);
   EXPECT_TRUE(handOver.HintsRead);
+  EXPECT_EQ(handOver.ContentFolder, "/media/author/My Disc");
+  EXPECT_EQ(std::getenv(kContentFolderVariable), nullptr);
   EXPECT_NE(fcntl(ends[1], F_GETFD) & FD_CLOEXEC, 0);
   EXPECT_EQ(std::getenv(kStartWindowFdVariable), nullptr);
   EXPECT_EQ(std::getenv(kReadHintsDoneVariable), nullptr);

@@ -60,12 +60,12 @@ class RootedDistribution:
     recorded = Distribution.recorded
     _private_desktop = Distribution._private_desktop
 
-    def __init__(self, tmp: Path, pages: dict | None, folder: Path = FOLDER):
+    def __init__(self, tmp: Path, pages: dict | None, folder: Path = FOLDER, place: Path = PLACE):
         self.tmp = tmp
         self.folder = folder
         self.system = ROOT  # the root it runs in
         self.shares = [tmp]  # folders bound in read-write at the same path
-        self.root = PLACE
+        self.root = place  # where the folder lies inside the root
         self.records = tmp / "records"
         self.records.mkdir()
         self.launcher = tmp / "launcher"
@@ -86,7 +86,8 @@ class RootedDistribution:
 def start_in_root(dist: RootedDistribution, user: str | None, command: list[str] | None,
                   env_changes: dict | None = None) -> subprocess.Popen:
     """The command (by default as the auto-run offer starts the folder) inside the root, with
-    the folder at PLACE as its current folder and the test's private desktop."""
+    the folder at its place (PLACE unless given) as its current folder and the test's private
+    desktop."""
     env = dict(os.environ)
     env.update(dist.xdg)
     env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
@@ -97,7 +98,7 @@ def start_in_root(dist: RootedDistribution, user: str | None, command: list[str]
             env.pop(name, None)
         else:
             env[name] = value
-    entry = [str(ENTER_ROOT), str(dist.system), str(dist.folder), str(PLACE)]
+    entry = [str(ENTER_ROOT), str(dist.system), str(dist.folder), str(dist.root)]
     for share in dist.shares:
         entry += ["--share", str(share)]
     for over in dist.overs:
@@ -196,11 +197,12 @@ class RootedTest(unittest.TestCase):
         self.tmp.chmod(0o755)
         self.addCleanup(shutil.rmtree, self.tmp, ignore_errors=True)
 
-    def distribution(self, pages=None, user=None, folder=FOLDER) -> RootedDistribution:
+    def distribution(self, pages=None, user=None, folder=FOLDER,
+                     place=PLACE) -> RootedDistribution:
         """A distribution of its own for each start, so that cases of one test keep apart."""
         tmp = Path(tempfile.mkdtemp(dir=self.tmp))
         tmp.chmod(0o755)
-        self.dist = RootedDistribution(tmp, pages, folder)
+        self.dist = RootedDistribution(tmp, pages, folder, place)
         if user:
             uid, gid = (int(n) for n in user.split(":"))
             for path in [tmp, *tmp.rglob("*")]:
@@ -208,8 +210,8 @@ class RootedTest(unittest.TestCase):
         return self.dist
 
     def start(self, pages=None, user=None, folder=FOLDER, command=None, env_changes=None,
-              shares=()) -> RootedShell:
-        dist = self.distribution(pages, user, folder)
+              shares=(), place=PLACE) -> RootedShell:
+        dist = self.distribution(pages, user, folder, place)
         dist.shares += shares
         shell = RootedShell(dist, user, command, env_changes)
         self.addCleanup(shell.stop)
@@ -224,10 +226,10 @@ class RootedTest(unittest.TestCase):
         shell.wait_for_name("start")
         shell.click(*block_position(0))
         launched = wait_for(lambda: self.dist.recorded("launcher"), "the launcher")
-        self.assertEqual(launched, [[str(PLACE / "Programs" / "Demo.exe")]])
+        self.assertEqual(launched, [[str(self.dist.root / "Programs" / "Demo.exe")]])
         shell.click(*block_position(1))
         opened = wait_for(lambda: self.dist.recorded("open"), "the desktop's application")
-        self.assertEqual(opened, [[str(PLACE / "Content" / "Docs" / "Guide.TXT")]])
+        self.assertEqual(opened, [[str(self.dist.root / "Content" / "Docs" / "Guide.TXT")]])
         self.assertEqual(shell.name(), "start")
 
 
@@ -283,6 +285,109 @@ class PortableFolderTest(RootedTest):
         shell.wait_for_name(sample_title())
         self.assertNotEqual(wait_for(lambda: sandboxed_engine_processes(shell.process.pid),
                                      "a sandboxed engine process"), [])
+
+
+# A launcher that records its arguments and then the environment it got, after a "--" line.
+ENVIRONMENT_RECORDER = """#!/bin/sh
+name="launcher.$$.$(date +%s%N)"
+{{ printf '%s\\n' "$@" --; env; }} > "{record}/.$name" && mv "{record}/.$name" "{record}/$name"
+"""
+
+
+def build_library(output: Path, soname: str, source: str) -> Path:
+    code = output.with_suffix(".c")
+    code.write_text(source)
+    subprocess.run([os.environ.get("CC", "cc"), "-shared", "-fPIC", f"-Wl,-soname,{soname}",
+                    "-o", str(output), str(code)], check=True)
+    return output
+
+
+def library_variables(pid: int, *more: bytes) -> list[bytes]:
+    """The LD_ variables (and those beginning with one of more) that the process was started
+    with."""
+    try:
+        entries = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+    except OSError:
+        return []  # it has ended
+    return [entry for entry in entries if entry.startswith((b"LD_", *more))]
+
+
+class UsersEnvironmentTest(RootedTest):
+    """The folder started as a user's environment may have it: another Qt in LD_LIBRARY_PATH,
+    the standard descriptors closed, a backslash in the folder's path."""
+
+    def test_another_qt_in_ld_library_path_neither_breaks_the_start_nor_reaches_programs(self):
+        # A Qt Core that the loader takes by its name and that defines nothing of Qt: found
+        # before the folder's own, it stops the shell with a symbol lookup error.
+        other = self.tmp / "other qt"
+        other.mkdir()
+        build_library(other / "libQt6Core.so.6", "libQt6Core.so.6", "int other_qt;\n")
+        preload = build_library(other / "libpreload.so", "libpreload.so", "int preloaded;\n")
+        paths = f"{other}:/nowhere"
+        for name, command in (("autorun offer", None),
+                              ("first step", [str(PLACE / "AutoPlay/Runtime/libexec/autorun-start.exe"),
+                                              str(PLACE / SHELL)])):
+            with self.subTest(name):
+                pages = {"index.html": page("start", ['href="index.html#Programs/Demo.exe"'])}
+                dist = self.distribution(pages)
+                dist.shares = [self.tmp]  # the other Qt too
+                dist.launcher.write_text(ENVIRONMENT_RECORDER.format(record=dist.records))
+                shell = RootedShell(dist, None, command,
+                                    {"LD_LIBRARY_PATH": paths, "LD_PRELOAD": str(preload)})
+                self.addCleanup(shell.stop)
+                shell.wait_for_name("start")
+                # The folder's own processes run on the folder's libraries, without the two.
+                core = str(PLACE / "AutoPlay" / "Runtime" / "lib" / "libQt6Core.so.6")
+                self.assertIn(core, mapped_files(shell.process.pid))
+                self.assertEqual(library_variables(shell.process.pid), [])
+                helpers = [p for p in descendants(shell.process.pid)
+                           if process_name(p).startswith("QtWebEngineProc")]
+                self.assertNotEqual(helpers, [])
+                for helper in helpers:
+                    self.assertEqual(library_variables(helper, b"AUTORUN_"), [])
+                shell.click(*block_position(0))
+                record = wait_for(lambda: dist.recorded("launcher"), "the launcher")[0]
+                arguments, environment = record[:record.index("--")], record[record.index("--"):]
+                self.assertEqual(arguments, [str(PLACE / "Programs" / "Demo.exe")])
+                self.assertIn(f"LD_LIBRARY_PATH={paths}", environment)
+                self.assertIn(f"LD_PRELOAD={preload}", environment)
+                self.assertEqual([v for v in environment if v.startswith("AUTORUN_")], [])
+                shell.stop()
+
+    def test_closed_standard_descriptors_are_dev_null_in_the_shell(self):
+        close = ["/bin/sh", "-c", 'exec 0<&- 1>&- 2>&- "$@"', "closed"]
+        for name, command in (("autorun offer", ["/bin/sh", "autorun.sh"]),
+                              ("first step", [str(PLACE / "AutoPlay/Runtime/libexec/autorun-start.exe"),
+                                              str(PLACE / SHELL)]),
+                              ("shell", [str(PLACE / SHELL)])):
+            with self.subTest(name):
+                pages = {"index.html": page("start", ['href="index.html#Programs/Demo.exe"'])}
+                shell = self.start(pages, command=close + command)
+                shell.wait_for_name("start")
+                fds = {fd: os.readlink(f"/proc/{shell.process.pid}/fd/{fd}") for fd in (0, 1, 2)}
+                self.assertEqual(fds, {0: "/dev/null", 1: "/dev/null", 2: "/dev/null"})
+                shell.click(*block_position(0))
+                launched = wait_for(lambda: self.dist.recorded("launcher"), "the launcher")
+                self.assertEqual(launched, [[str(PLACE / "Programs" / "Demo.exe")]])
+                shell.stop()
+
+    def test_a_backslash_in_the_folders_path_is_part_of_its_name(self):
+        place = Path("/media/user/Диск\\2 с программой")
+        pages = {"index.html": page("start", ['href="../Programs/Demo.exe"',
+                                              'href="index.html#Programs/Demo.exe"',
+                                              'href="Docs/guide.txt"']),
+                 "Docs/Guide.TXT": "a guide\n"}
+        shell = self.start(pages, place=place)
+        shell.wait_for_name("start")
+        for block in (0, 1):
+            shell.click(*block_position(block))
+            wait_for(lambda: len(self.dist.recorded("launcher")) > block, "the launcher")
+        self.assertEqual(self.dist.recorded("launcher"),
+                         [[str(place / "Programs" / "Demo.exe")]] * 2)
+        shell.click(*block_position(2))
+        opened = wait_for(lambda: self.dist.recorded("open"), "the desktop's application")
+        self.assertEqual(opened, [[str(place / "Content" / "Docs" / "Guide.TXT")]])
+        self.assertEqual(shell.dialogs(), [])
 
 
 def showexec_mode(path: Path) -> int:

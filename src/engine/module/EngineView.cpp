@@ -14,7 +14,7 @@
 #include <QWebEngineSettings>
 
 #include "engine/module/EnginePage.h"
-#include "engine/module/FileCaseInterceptor.h"
+#include "engine/module/FileRequestInterceptor.h"
 #include "engine/module/RendererRecovery.h"
 
 namespace shell::engine {
@@ -158,7 +158,7 @@ QWebEngineView* TEngineView::createWindow(QWebEnginePage::WebWindowType) {
 }
 
 TModuleView::TModuleView(QWidget* parent, QWebEngineProfile* profile,
-                         const CefModuleCallbacks& callbacks)
+                         const CefModuleCallbacks& callbacks, const std::string& contentFolder)
     : QWidget(parent), events_(callbacks) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -166,7 +166,8 @@ TModuleView::TModuleView(QWidget* parent, QWebEngineProfile* profile,
   view_ = new TEngineView(events_, handOff_, this);
   page_ = new TEnginePage(profile, events_, handOff_, this);
   page_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-  page_->setUrlRequestInterceptor(new TFileCaseInterceptor(this));  // outlives the page
+  // (The interceptor outlives the page.)
+  page_->setUrlRequestInterceptor(new TFileRequestInterceptor(contentFolder, this));
   recovery_ = new TRendererRecovery(*page_);
   view_->setPage(page_);
   layout->addWidget(view_);

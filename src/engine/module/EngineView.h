@@ -4,6 +4,7 @@
 
 #include <QWebEngineView>
 #include <QWidget>
+#include <string>
 
 #include "engine/module/DesktopHandOff.h"
 #include "engine/module/ViewEvents.h"
@@ -41,7 +42,9 @@ class TEngineView : public QWebEngineView {
 class TModuleView : public QWidget {
   Q_OBJECT
  public:
-  TModuleView(QWidget* parent, QWebEngineProfile* profile, const CefModuleCallbacks& callbacks);
+  // contentFolder: the folder whose files the pages may read, in the system's bytes.
+  TModuleView(QWidget* parent, QWebEngineProfile* profile, const CefModuleCallbacks& callbacks,
+              const std::string& contentFolder);
   ~TModuleView() override;
 
   void Navigate(const QString& address);

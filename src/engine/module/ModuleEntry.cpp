@@ -5,6 +5,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/CefModuleApi.h"
@@ -76,11 +77,13 @@ __attribute__((visibility("default"))) int cefmodule_initialize(CefModuleString 
 }
 
 __attribute__((visibility("default"))) CefModuleView* cefmodule_create_view(
-    void* parent, const CefModuleCallbacks* callbacks) {
+    void* parent, const CefModuleCallbacks* callbacks, CefModuleString contentFolder) {
   AssertGuiThread();
   TModuleState& state = State();
   if (!state.initialized || parent == nullptr || callbacks == nullptr) return nullptr;
-  auto* view = new TModuleView(static_cast<QWidget*>(parent), Profile(), *callbacks);
+  const std::string folder =
+      contentFolder.Str ? shell::Utf16ToUtf8({contentFolder.Str, contentFolder.Length}) : "";
+  auto* view = new TModuleView(static_cast<QWidget*>(parent), Profile(), *callbacks, folder);
   std::erase_if(state.views, [](const QPointer<TModuleView>& v) { return v.isNull(); });
   state.views.emplace_back(view);
   return reinterpret_cast<CefModuleView*>(view);

@@ -5,11 +5,15 @@
 
 namespace shell {
 
-std::optional<TString> ResolveFileNameCase(const TString& path) {
+std::optional<std::string> ResolveNativeFileNameCase(std::string_view path) {
   // Only the case mapping is used, which is the same for every code page.
   constexpr int kAnyCodePage = 1252;
   static const TIconvText text(kAnyCodePage);
-  const std::optional<std::string> real = ResolveCaseInsensitive(Utf16ToUtf8(path), text);
+  return ResolveCaseInsensitive(path, text);
+}
+
+std::optional<TString> ResolveFileNameCase(const TString& path) {
+  const std::optional<std::string> real = ResolveNativeFileNameCase(Utf16ToUtf8(path));
   if (!real) return std::nullopt;
   return Utf8ToUtf16(*real);
 }

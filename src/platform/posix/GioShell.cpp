@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/posix/UserEnvironment.h"
 
 namespace shell {
 
@@ -26,6 +30,30 @@ std::optional<std::string> PathOfFileUri(const std::string& uri) {
   return std::string(path);
 }
 
+// A launch context that gives the application the user's environment (TakenUserEnvironment), or
+// none where the shell has not taken it (the application then inherits the process's own).
+GAppLaunchContext* UserLaunchContext() {
+  const std::vector<std::string>* user = TakenUserEnvironment();
+  if (user == nullptr) return nullptr;
+  GAppLaunchContext* context = g_app_launch_context_new();
+  g_auto(GStrv) own = g_get_environ();
+  for (gchar** entry = own; *entry != nullptr; ++entry) {
+    const std::string_view name = std::string_view(*entry).substr(0, std::strcspn(*entry, "="));
+    const bool kept = std::ranges::any_of(*user, [name](const std::string& userEntry) {
+      return userEntry.size() > name.size() && userEntry.starts_with(name) &&
+             userEntry[name.size()] == '=';
+    });
+    if (!kept) g_app_launch_context_unsetenv(context, std::string(name).c_str());
+  }
+  for (const std::string& entry : *user) {
+    const size_t equals = entry.find('=');
+    if (equals == std::string::npos) continue;
+    g_app_launch_context_setenv(context, entry.substr(0, equals).c_str(),
+                                entry.c_str() + equals + 1);
+  }
+  return context;
+}
+
 std::intptr_t OpenLocal(const std::string& path, bool explore) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return ShellCodeOfErrno(errno);
@@ -37,7 +65,8 @@ std::intptr_t OpenLocal(const std::string& path, bool explore) {
   g_autoptr(GAppInfo) app = g_file_query_default_handler(file, nullptr, &error);
   if (!app) return ShellCodeOfError(error);
   GList files = {file, nullptr, nullptr};
-  if (!g_app_info_launch(app, &files, nullptr, &error)) return ShellCodeOfError(error);
+  g_autoptr(GAppLaunchContext) context = UserLaunchContext();
+  if (!g_app_info_launch(app, &files, context, &error)) return ShellCodeOfError(error);
   return kShellSuccess;
 }
 
@@ -46,7 +75,8 @@ std::intptr_t OpenUri(const std::string& uri, const std::string& scheme) {
   if (!app) return kShellNoAssociation;
   GList uris = {const_cast<char*>(uri.c_str()), nullptr, nullptr};
   g_autoptr(GError) error = nullptr;
-  if (!g_app_info_launch_uris(app, &uris, nullptr, &error)) return ShellCodeOfError(error);
+  g_autoptr(GAppLaunchContext) context = UserLaunchContext();
+  if (!g_app_info_launch_uris(app, &uris, context, &error)) return ShellCodeOfError(error);
   return kShellSuccess;
 }
 

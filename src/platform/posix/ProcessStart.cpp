@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/posix/UserEnvironment.h"
+
 namespace shell {
 
 namespace {
@@ -33,11 +35,12 @@ void MarkDescriptorsCloseOnExec(int descriptorLimit) {
   for (int fd = 3; fd < descriptorLimit; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-[[noreturn]] void RunGrandchild(char* const* args, int reportFd, int descriptorLimit) {
+[[noreturn]] void RunGrandchild(char* const* args, char* const* environment, int reportFd,
+                                int descriptorLimit) {
   setsid();
   ResetSignals();
   MarkDescriptorsCloseOnExec(descriptorLimit);
-  execv(args[0], args);
+  execve(args[0], args, environment);
   ReportAndExit(reportFd, errno);
 }
 
@@ -51,6 +54,15 @@ int StartDetached(const std::vector<std::string>& argv) {
     args.push_back(const_cast<char*>(arg.c_str()));
   }
   args.push_back(nullptr);
+  // The user's environment as the shell was started with it, where the shell took it; built
+  // before the fork, as nothing after it may allocate.
+  std::vector<char*> userEnvironment;
+  if (const std::vector<std::string>* user = TakenUserEnvironment()) {
+    for (const std::string& entry : *user)
+      userEnvironment.push_back(const_cast<char*>(entry.c_str()));
+    userEnvironment.push_back(nullptr);
+  }
+  char* const* environment = userEnvironment.empty() ? environ : userEnvironment.data();
 
   struct rlimit limit = {};
   const int descriptorLimit = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536
@@ -71,7 +83,7 @@ int StartDetached(const std::vector<std::string>& argv) {
     close(report[0]);
     const pid_t child = fork();
     if (child < 0) ReportAndExit(report[1], errno);
-    if (child == 0) RunGrandchild(args.data(), report[1], descriptorLimit);
+    if (child == 0) RunGrandchild(args.data(), environment, report[1], descriptorLimit);
     _exit(0);
   }
   close(report[1]);

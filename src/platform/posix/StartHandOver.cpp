@@ -39,6 +39,7 @@ TStartHandOver TakeStartHandOver() {
   TStartHandOver handOver;
   handOver.WindowFd = TakePipe(TakeVariable(kStartWindowFdVariable));
   handOver.HintsRead = TakeVariable(kReadHintsDoneVariable) == "1";
+  handOver.ContentFolder = TakeVariable(kContentFolderVariable);
   return handOver;
 }
 

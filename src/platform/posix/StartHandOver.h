@@ -3,6 +3,8 @@
 // whether the medium's read hints are read already.
 #pragma once
 
+#include <string>
+
 namespace shell {
 
 // The write end of a pipe whose read end the first step's start window watches: the window goes
@@ -10,10 +12,14 @@ namespace shell {
 constexpr char kStartWindowFdVariable[] = "AUTORUN_START_WINDOW_FD";
 // "1" when the first step has read the folder's read hints: the shell need not again.
 constexpr char kReadHintsDoneVariable[] = "AUTORUN_READ_HINTS_DONE";
+// The folder whose files the pages read in place of the shell's own folder: the author's folder,
+// whose files the kit's preview (start-shell) shows through links in a temporary folder.
+constexpr char kContentFolderVariable[] = "AUTORUN_CONTENT_FOLDER";
 
 struct TStartHandOver {
   int WindowFd = -1;  // the pipe that keeps the first step's window, or -1
   bool HintsRead = false;
+  std::string ContentFolder;  // empty: the shell's own folder
 };
 
 // Takes the hand-over out of the environment, so that the programs the shell starts never see
