@@ -5,7 +5,15 @@
 # Configure with -DSHELL_PORTABLE=ON and install with --strip; scripts/package does both and then
 # builds the disc image (target disc_image, tools/kit/make-image).
 
-set(SHELL_DISC_LABEL "AUTORUN" CACHE STRING "Volume label of the disc image (ISO 9660: up to 32 characters)")
+set(SHELL_DISC_LABEL "AUTORUN" CACHE STRING "Volume label of the disc image (ISO 9660: up to 32 of A-Z, 0-9 and _)")
+# The label's rule is make-image's, as for an author's disc: a label it refuses stops the
+# configuration.
+execute_process(COMMAND "${PROJECT_SOURCE_DIR}/tools/kit/make-image" --check-label "${SHELL_DISC_LABEL}"
+                RESULT_VARIABLE _shell_label_refused ERROR_VARIABLE _shell_label_error)
+if(_shell_label_refused)
+  string(STRIP "${_shell_label_error}" _shell_label_error)
+  message(FATAL_ERROR "SHELL_DISC_LABEL: ${_shell_label_error}")
+endif()
 
 # Relative paths inside the folder, and the shell's name in it (see PortableInstall.cmake).
 set(SHELL_RUNTIME_DIR "AutoPlay/Runtime")

@@ -297,6 +297,67 @@ TEST(FixtureCheck, AMissingLauncherIsWhatEveryProgramLinkShows) {
   EXPECT_EQ(programLinks, 8u);
 }
 
+// The engine fixture (checked against the engine itself by autorun_check.engine_loads): what the
+// check once missed is found, what it once reported for nothing is not.
+TEST(FixtureCheck, FollowsWhatTheEngineLoadsAndNothingElse) {
+  const TCheckResult result = CheckFolder(AUTORUN_CHECK_ENGINE_FIXTURE, {});
+  std::map<std::string, std::set<std::string>> findings;  // address -> kinds
+  for (const auto& page : result.Pages)
+    for (const auto& link : page.Links)
+      for (const auto& finding : link.Findings) findings[link.Address].insert(finding.Kind);
+  const std::set<std::string> missing{"missing-resource"};
+  const std::map<std::string, std::set<std::string>> misses = {
+      {"img/poster-absent.png", missing},  // a video's poster
+      {"img/set-2x-absent.png", missing},  // image-set(), with url() or a string
+      {"img/set-absent.png", missing},
+      {"img/q'uote-absent.png", missing},  // escapes in url(), quoted or not
+      {"img/123-absent.png", missing},
+      {"img/srcdoc-absent.png", missing},  // the markup of an iframe's srcdoc
+      {"img/inner-absent.png", missing},   // inside a page in an object or embed
+      {"img/embedded-absent.png", missing},
+      {"img/object-absent.png", missing},  // an image in an object or embed
+      {"img/embed-absent.png", missing},
+      {"object-absent.html", {"missing-target"}},  // a page in an object
+      {"css/svg-import.css", {}},                  // SVG's own style sheet, feImage, script
+      {"img/feimage-absent.png", missing},
+      {"js/svg-absent.js", missing},
+      {"media/clip.ogv", {"media-format"}},  // media the engine does not play
+      {"media/sound.opus", {"media-format"}},
+      {"../img/framed-bg-absent.png", missing},  // what a frame's style sheet loads
+  };
+  for (const auto& [address, kinds] : misses) {
+    SCOPED_TRACE(address);
+    if (kinds.empty()) {
+      EXPECT_EQ(findings.count(address), 0u);
+      EXPECT_TRUE(result.Loads.at("Content/svg.html").count("Content/" + address));
+    } else {
+      EXPECT_EQ(findings[address], kinds);
+    }
+  }
+  // The escaped space names a file that is there.
+  EXPECT_EQ(findings.count("img/x14 a.png"), 0u);
+  EXPECT_TRUE(result.Loads.at("Content/misses.html").count("Content/img/x14 a.png"));
+  // Nothing on the page of false alarms, nothing of what the shell hands to the desktop.
+  for (const auto& page : result.Pages) {
+    if (page.Page != "Content/alarms.html" && page.Page != "Content/frames.html") continue;
+    for (const auto& link : page.Links)
+      for (const auto& finding : link.Findings)
+        if (link.Address != "framed-absent.html" && link.Address != "object-absent.html")
+          ADD_FAILURE() << page.Page << ":" << link.Line << " " << link.Address << ": "
+                        << finding.Kind;
+  }
+  // What the page of false alarms loads is exactly what the engine loads with it.
+  EXPECT_EQ(result.Loads.at("Content/alarms.html"),
+            (std::set<std::string>{"Content/css/alternate.css", "Content/css/early.css",
+                                   "Content/img/present.png", "Content/js/module.js",
+                                   "Content/js/present.js"}));
+  std::set<std::string> pages;
+  for (const auto& page : result.Pages) pages.insert(page.Page);
+  EXPECT_EQ(pages.count("Content/docs/document.xhtml"), 0u);
+  EXPECT_EQ(pages.count("Content/inner.html"), 1u);
+  EXPECT_EQ(pages.count("Content/embedded.html"), 1u);
+}
+
 TEST(FixtureCheck, AFolderThatIsNoneCannotBeChecked) {
   EXPECT_THROW(CheckFolder(kFixture + "/no such folder", {}), std::runtime_error);
   EXPECT_THROW(CheckFolder(kFixture + "/Docs/Manual.txt", {}), std::runtime_error);

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -65,7 +66,7 @@ TEST(GroupedReport, PutsOneFixOnOneLineWithItsPages) {
   std::getline(lines, line);
   EXPECT_EQ(line, "  1 warning [missing-resource] Content/library/gone.png on 1 page");
   // Each group lists its pages with their lines; good links are not printed.
-  EXPECT_NE(report.find("\n  Content/reference/p41.html: 3\n"), std::string::npos);
+  EXPECT_NE(report.find("\n  Content/reference/p41.html: line 3\n"), std::string::npos);
   EXPECT_EQ(report.find("shows the page"), std::string::npos);
   EXPECT_NE(report.find("  errors: missing-target 300, page-query 300\n"), std::string::npos);
   EXPECT_TRUE(report.ends_with("\n301 pages, 900 links: 600 errors, 1 warning\n")) << report;
@@ -113,6 +114,104 @@ TEST(JsonReport, IsValidForAnyFileNameAndShowsBytesThatAreNoUtf8) {
 TEST(Readable, EscapesOnlyTheBytesThatAreNoUtf8) {
   EXPECT_EQ(Readable("caf\xC3\xA9 \xE9\xFF."), "caf\xC3\xA9 \\xE9\\xFF.");
   EXPECT_EQ(Readable("plain"), "plain");
+}
+
+// An author's folder (pages and programs, none of the shell's files) and a kit beside it.
+struct TAuthorsFolder {
+  shell::testing::TTempFolder Temp;
+  fs::path Folder = fs::path(Temp.Path()) / "MyDisc";
+  fs::path Kit = fs::path(Temp.Path()) / "kit";
+
+  TAuthorsFolder() {
+    fs::create_directories(Folder / "Content");
+    fs::create_directories(Folder / "Programs");
+    std::ofstream(Folder / "Content/index.html")
+        << "<title>Мой диск</title>\n<a href=\"#Programs/Setup.exe\">setup</a>\n"
+           "<a href=\"Docs/Read Me.TXT\">read me</a>\n<img src=\"Pictures/Logo.PNG\">\n"
+           "<img src=\"Pictures/Logo.PNG\">\n";
+    std::ofstream(Folder / "Programs/Setup.exe") << "#!/bin/sh\n";
+    fs::permissions(Folder / "Programs/Setup.exe", fs::perms::owner_exec, fs::perm_options::add);
+    fs::create_directories(Kit);
+    fs::copy(fs::path(AUTORUN_CHECK_FIXTURE) / "AutoPlay", Kit / "AutoPlay",
+             fs::copy_options::recursive);
+    std::ofstream(Kit / "autorun.sh") << "#!/bin/sh\n";
+  }
+  std::string Report(const TCheckOptions& options) const {
+    std::ostringstream text;
+    WriteGroupedText(CheckFolder(Folder.string(), options), text);
+    return text.str();
+  }
+};
+
+std::set<std::string> FolderKinds(const TCheckResult& result) {
+  std::set<std::string> kinds;
+  for (const auto& finding : result.Findings) kinds.insert(finding.Kind);
+  return kinds;
+}
+
+TEST(AuthorsFolder, IsCheckedWithTheKitsShellInPlaceAndSaysSo) {
+  TAuthorsFolder author;
+  TCheckOptions options;
+  options.Kit = author.Kit.string();
+  const TCheckResult result = CheckFolder(author.Folder.string(), options);
+  EXPECT_EQ(result.Shell, TShellFiles::Kit);
+  EXPECT_TRUE(FolderKinds(result).empty());
+  // The program link starts the program through the kit's launcher, as it will on the disc.
+  ASSERT_FALSE(result.Pages.empty());
+  ASSERT_FALSE(result.Pages[0].Links.empty());
+  EXPECT_EQ(result.Pages[0].Links[0].Action, "starts Programs/Setup.exe through the launcher");
+  EXPECT_TRUE(result.Pages[0].Links[0].Findings.empty());
+  const std::string report = author.Report(options);
+  EXPECT_TRUE(report.starts_with(author.Folder.string() +
+                                 " (your files with the kit's shell in place, as make-disc puts "
+                                 "them together; the shell from " +
+                                 author.Kit.string() + "): 1 page, 2 links: 1 error, 2 warnings\n"))
+      << report;
+}
+
+TEST(AuthorsFolder, WithoutAKitItsShellPlacesAreNotChecked) {
+  TAuthorsFolder author;
+  const TCheckResult result = CheckFolder(author.Folder.string(), {});
+  EXPECT_EQ(result.Shell, TShellFiles::Missing);
+  EXPECT_TRUE(FolderKinds(result).empty());
+  EXPECT_EQ(result.Errors, 1u);  // the missing document only
+  EXPECT_TRUE(author.Report({}).starts_with(
+      author.Folder.string() +
+      " (your files alone: no kit was found, so the shell's own places are not checked)"));
+  // A place that is no kit changes nothing.
+  TCheckOptions options;
+  options.Kit = author.Folder.string();
+  EXPECT_EQ(CheckFolder(author.Folder.string(), options).Shell, TShellFiles::Missing);
+}
+
+TEST(AuthorsFolder, AFolderWithThePiecesOfTheShellStillNeedsThemAll) {
+  TAuthorsFolder author;
+  std::ofstream(author.Folder / "autorun.sh") << "#!/bin/sh\n";
+  TCheckOptions options;
+  options.Kit = author.Kit.string();
+  const TCheckResult result = CheckFolder(author.Folder.string(), options);
+  EXPECT_EQ(result.Shell, TShellFiles::Folder);
+  EXPECT_EQ(FolderKinds(result), (std::set<std::string>{"no-launcher", "no-engine", "no-locales"}));
+  EXPECT_TRUE(author.Report(options).starts_with(author.Folder.string() + ": "));
+}
+
+TEST(GroupedReport, NamesTheAuthorsFilesAsTheyAreNamedAndTheirLines) {
+  TAuthorsFolder author;
+  TCheckOptions options;
+  options.Kit = author.Kit.string();
+  const std::string report = author.Report(options);
+  // The shell's message names the file in lower case; the report as the author wrote it.
+  EXPECT_NE(report.find("\n  no file Content/Docs/Read Me.TXT: the user sees \""),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(author.Folder.string() + "/Content/Docs/Read Me.TXT\""), std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("read me.txt"), std::string::npos) << report;
+  EXPECT_NE(report.find("\n  Content/index.html: line 3\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\n  Content/index.html: lines 4, 5\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("[missing-resource] Content/Pictures/Logo.PNG on 1 page"),
+            std::string::npos)
+      << report;
 }
 
 TEST(CheckFolder, AnEmptyFolderCannotBeChecked) {

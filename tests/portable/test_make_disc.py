@@ -137,8 +137,51 @@ class MakeDiscTest(unittest.TestCase):
         self.assertEqual(tree(out / "folder"), {**shell_files(KIT), **tree(other)})
         self.assertEqual(image_tree(out / "disc.iso"), tree(out / "folder"))
         self.assertEqual(volume_id(out / "disc.iso"), "OTHER")
-        self.assertEqual(sorted(p.name for p in out.iterdir()), ["disc.iso", "folder", "keep.txt"])
+        self.assertEqual(sorted(p.name for p in out.iterdir()),
+                         [".runtime-cache", "disc.iso", "folder", "keep.txt", "make-disc.log"])
         self.assertEqual([p.name for p in self.tmp.iterdir() if p.name.startswith(".")], [])
+
+    def test_the_report_speaks_of_the_authors_files_and_a_repeat_takes_the_kept_run_time(self):
+        write_source(self.source, ['href="#Programs/Setup.exe"', 'href="Docs/Read Me.TXT"'])
+        out = self.tmp / "out"
+        result = make_disc(self.source, "--out", out, "--force")
+        self.assert_made(result)
+        lines = result.stdout.splitlines()
+        # The check's first line names the author's folder, checked with the kit's shell.
+        self.assertTrue(lines[0].startswith(f"{self.source} (your files with the kit's shell in "
+                                            "place"), lines[0])
+        self.assertNotIn("/tmp/make-disc.", result.stdout + result.stderr)
+        self.assertIn("no file Content/Docs/Read Me.TXT", result.stdout)
+        self.assertIn("Content/index.html: line ", result.stdout)
+        self.assertNotIn("no-launcher", result.stdout)
+        # xorriso's report is in the log, not on the terminal; the last line says what was made.
+        self.assertNotIn("xorriso", result.stdout + result.stderr)
+        self.assertIn("xorriso", (out / "make-disc.log").read_text())
+        self.assertRegex(lines[-1], rf"^make-disc: made the folder {re.escape(str(out))}/folder "
+                                    rf"\(\S+, \d+ files\) and the image {re.escape(str(out))}"
+                                    r"/disc.iso \(\S+, volume label MY_DISC\)$")
+        # A second disc takes the run time's compressed form as the first left it.
+        key = out / ".runtime-cache" / "key"
+        made = key.stat().st_mtime_ns
+        result = make_disc(self.source, "--out", out, "--force", "--verbose")
+        self.assert_made(result)
+        self.assertEqual(key.stat().st_mtime_ns, made)
+        self.assertIn("xorriso", result.stderr)  # --verbose shows its report
+        filtered = subprocess.run(["xorriso", "-indev", str(out / "disc.iso"), "-find", "/",
+                                   "-type", "f", "-has_filter"], check=True, capture_output=True,
+                                  text=True).stdout.splitlines()
+        # Every file that the kept form holds compressed (zisofs's magic) is so on the image,
+        # and that is nearly all of the run time (xorriso leaves the few that would not shrink).
+        kept = out / ".runtime-cache" / "tree"
+        magic = bytes.fromhex("37e45396c9dbd607")
+        compressed = {str(p.relative_to(kept)) for p in kept.rglob("*")
+                      if p.is_file() and p.read_bytes()[:8] == magic}
+        self.assertEqual({name.strip("'").lstrip("/") for name in filtered}, compressed)
+        runtime = [p for p in shell_files(KIT)
+                   if p.startswith(("AutoPlay/Runtime/", "AutoPlay/CEF1Libs/")) and
+                   (KIT / p).is_file()]
+        self.assertGreater(len(compressed), 0.9 * len(runtime))
+        self.assertEqual(image_tree(out / "disc.iso"), tree(out / "folder"))
 
     def test_checker_errors_stop_the_disc_unless_forced(self):
         write_source(self.source, ['href="#Programs/Missing.exe"'])

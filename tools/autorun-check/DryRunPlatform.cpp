@@ -9,8 +9,16 @@
 
 namespace shell::check {
 
-TDryRunPlatform::TDryRunPlatform(TString appDir, int codePage)
-    : appDir_(std::move(appDir)), text_(codePage) {}
+TDryRunPlatform::TDryRunPlatform(TString appDir, int codePage, std::string shellFolder)
+    : appDir_(std::move(appDir)),
+      appDirUtf8_(Utf16ToUtf8(appDir_)),
+      shellFolder_(std::move(shellFolder)),
+      text_(codePage) {}
+
+std::string TDryRunPlatform::OnDisk(const std::string& real) const {
+  const auto it = inShell_.find(real);
+  return it == inShell_.end() ? real : it->second;
+}
 
 const TDryRunPlatform::TFound& TDryRunPlatform::Find(const std::string& path) const {
   auto it = found_.find(path);
@@ -22,6 +30,16 @@ const TDryRunPlatform::TFound& TDryRunPlatform::Find(const std::string& path) co
     found.Folder = S_ISDIR(info.st_mode);
   else
     found.Real.reset();  // a dangling link is no entry
+  if (!found.Real && !shellFolder_.empty() && path.starts_with(appDirUtf8_)) {
+    // Not in the folder: the kit's file of that place, named as the folder will hold it.
+    const auto inKit =
+        ResolveCaseInsensitive(shellFolder_ + path.substr(appDirUtf8_.size()), text_);
+    if (inKit && inKit->starts_with(shellFolder_) && stat(inKit->c_str(), &info) == 0) {
+      found.Real = appDirUtf8_ + inKit->substr(shellFolder_.size());
+      found.Folder = S_ISDIR(info.st_mode);
+      inShell_.emplace(*found.Real, *inKit);
+    }
+  }
   return found_.emplace(path, std::move(found)).first->second;
 }
 
@@ -33,7 +51,10 @@ bool TDryRunPlatform::ExistsAsSpelled(const std::string& path) const {
   auto it = spelled_.find(path);
   if (it != spelled_.end()) return it->second;
   struct stat info;
-  return spelled_.emplace(path, stat(path.c_str(), &info) == 0).first->second;
+  bool exists = stat(path.c_str(), &info) == 0;
+  if (!exists && !shellFolder_.empty() && path.starts_with(appDirUtf8_))
+    exists = stat((shellFolder_ + path.substr(appDirUtf8_.size())).c_str(), &info) == 0;
+  return spelled_.emplace(path, exists).first->second;
 }
 
 bool TDryRunPlatform::IsFile(const std::string& path) const {

@@ -27,8 +27,10 @@ struct TDryRunAction {
 
 class TDryRunPlatform : public IPlatform, public IUserDialogs, public INavigationHost {
  public:
-  // appDir is the distribution folder, ending in "/".
-  TDryRunPlatform(TString appDir, int codePage);
+  // appDir is the distribution folder, ending in "/". With shellFolder (a kit, ending in "/"),
+  // what the folder lacks is looked for in the kit as well, as if the kit's files lay in the
+  // folder: an author's folder with the shell's files in place, as a disc will hold them.
+  TDryRunPlatform(TString appDir, int codePage, std::string shellFolder = {});
 
   TString AppDir() const override { return appDir_; }
   TPathStyle PathStyle() const override { return TPathStyle::Posix; }
@@ -63,6 +65,8 @@ class TDryRunPlatform : public IPlatform, public IUserDialogs, public INavigatio
   bool ExistsAsSpelled(const std::string& path) const;
   // True when the path resolves to a file (not a folder).
   bool IsFile(const std::string& path) const;
+  // Where a real path (as Resolve gives it) lies on the disk: in the kit for the kit's files.
+  std::string OnDisk(const std::string& real) const;
 
  private:
   struct TFound {
@@ -72,6 +76,9 @@ class TDryRunPlatform : public IPlatform, public IUserDialogs, public INavigatio
   const TFound& Find(const std::string& path) const;
 
   TString appDir_;
+  std::string appDirUtf8_;
+  std::string shellFolder_;
+  mutable std::unordered_map<std::string, std::string> inShell_;  // real path -> in the kit
   TRememberedText text_;
   std::vector<TDryRunAction> actions_;
   mutable std::unordered_map<std::string, TFound> found_;

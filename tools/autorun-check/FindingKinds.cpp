@@ -23,6 +23,8 @@ const std::vector<TFindingKind>& FindingKinds() {
        "a path or file address with a drive of the author's Windows machine"},
       {"root-relative", Error, "an address from the root of the file system, not of the folder"},
       {"missing-resource", Warning, "an image, style sheet or script that does not exist"},
+      {"media-format", Warning,
+       "a video or sound in Ogg or Opus, which the engine may not play: MP4, WebM, MP3 play"},
       {"missing-anchor", Warning, "a link to a section (#name) that the page lacks"},
       {"case-only", Warning, "a name that exists only in another case"},
       {"climbs-out", Warning, "a program link by fragment that climbs out of the folder"},

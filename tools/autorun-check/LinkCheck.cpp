@@ -45,18 +45,41 @@ std::string UnparsedMessage(const TPageShape& shape) {
   return "the page cannot be read: " + why + "; its links are not checked";
 }
 
+// The shell's own places at a folder's top: any of them makes it a folder that holds the shell.
+bool HoldsShell(const std::string& appDir) {
+  std::error_code error;
+  for (const char* place : {"AutoPlay/Programs/TeskLauncher.exe", "AutoPlay/CEF1Libs",
+                            "AutoPlay/Runtime", "autorun.sh", "autorun.linux.exe", "autorun"})
+    if (fs::exists(appDir + place, error)) return true;
+  return false;
+}
+
+// A kit's folder, ending in "/", when it holds the shell; else empty.
+std::string KitFolder(const std::string& kit) {
+  if (kit.empty()) return {};
+  std::error_code error;
+  const fs::path real = fs::weakly_canonical(fs::absolute(kit, error), error);
+  if (error || !fs::is_directory(real, error)) return {};
+  std::string folder = real.string();
+  if (!folder.ends_with("/")) folder += "/";
+  return HoldsShell(folder) ? folder : std::string();
+}
+
 class TChecker {
  public:
-  TChecker(std::string folder, const TCheckOptions& options)
+  TChecker(std::string folder, const TCheckOptions& options, TShellFiles shell, std::string kit)
       : appDir_(folder + "/"),
         options_(options),
-        explainer_(appDir_, options.CodePage, [this](const std::string& real) { Queue(real); }),
+        explainer_(
+            appDir_, options.CodePage, [this](const std::string& real) { Queue(real); }, kit),
         platform_(explainer_.Platform()) {
     result_.Folder = folder;
+    result_.Shell = shell;
+    if (shell == TShellFiles::Kit) result_.Kit = kit.substr(0, kit.size() - 1);
   }
 
   TCheckResult Run() {
-    CheckFixedPlaces();
+    if (result_.Shell != TShellFiles::Missing) CheckFixedPlaces();
     const auto& start = platform_.Resolve(appDir_ + kStartPage);
     if (!start || !platform_.IsFile(*start)) {
       Folder(TSeverity::Error, "no-start-page",
@@ -98,7 +121,7 @@ class TChecker {
     bool locales = false;
     if (const auto& real = platform_.Resolve(appDir_ + kEngineLocales)) {
       std::error_code error;
-      for (const auto& entry : fs::directory_iterator(*real, error))
+      for (const auto& entry : fs::directory_iterator(platform_.OnDisk(*real), error))
         if (entry.path().extension() == ".pak") locales = true;
     }
     if (!locales)
@@ -113,7 +136,7 @@ class TChecker {
     if (frameContext_) framesOf_[real].insert(frameContext_->begin(), frameContext_->end());
     if (!queued_.insert(real).second) return;
     pages_.emplace_back(FileUrlOfPath(real), real);
-    pool_.Add(real);
+    pool_.Add(platform_.OnDisk(real));
   }
 
   void CheckPage(const std::string& url, const std::string& real, TParsedPage parsed) {
@@ -168,9 +191,13 @@ class TChecker {
       reported = reported_.emplace(canonical, EngineReportedUrl(canonical)).first;
     link.Url = reported->second;
 
+    link.Candidate = ref.Candidate;
+    if (ref.Kind == TLinkKind::Resource || ref.Kind == TLinkKind::Frame)
+      Loads(result_.Pages[pageIndex].Page, canonical);
     if (ref.Kind == TLinkKind::Resource) {
       if (const auto real = explainer_.CheckResource(link, canonical); real && ref.StyleSheet)
         CheckStyleSheets(*real);
+      if (ref.Media) MediaFormat(link, canonical);
       explainer_.AuthorsMachine(link, ref.Address, pageUrl);
       if (!link.Findings.empty()) result_.Pages[pageIndex].Links.push_back(std::move(link));
       return;
@@ -215,6 +242,26 @@ class TChecker {
                        std::move(section->Target), std::move(section->Fragment));
   }
 
+  // The file that a page or sheet has the engine load, as the engine asks for it.
+  void Loads(const std::string& from, const std::string& canonical) {
+    const TUrlParts parts = SplitUrl(canonical);
+    if (parts.Scheme != "file" || !parts.Host.empty()) return;
+    result_.Loads[from].insert(InFolder(PercentDecodeBytes(parts.Path)));
+  }
+
+  // Ogg and Opus media are not sure to play in the engine a user's system has; MP4 (H.264),
+  // WebM and MP3 are.
+  static void MediaFormat(TLinkResult& link, const std::string& canonical) {
+    const std::string path = Lower(PercentDecodeBytes(SplitUrl(canonical).Path));
+    for (const char* extension : {".ogg", ".ogv", ".oga", ".opus"})
+      if (path.ends_with(extension))
+        link.Findings.push_back(
+            {TSeverity::Warning, "media-format",
+             std::string("the engine may not play ") + (path.ends_with(".opus") ? "Opus" : "Ogg") +
+                 " media (" + extension +
+                 "): give it as MP4 (H.264) or WebM, a sound also as MP3, which it plays"});
+  }
+
   // A style sheet and those it imports, each once: what their url() values and @import rules
   // load, against the sheet's own address. A sheet is listed when something in it is amiss.
   void CheckStyleSheets(const std::string& first) {
@@ -223,7 +270,7 @@ class TChecker {
       const std::string real = std::move(pending.back());
       pending.pop_back();
       if (!sheets_.insert(real).second) continue;
-      const auto css = ReadWholeFile(real);
+      const auto css = ReadWholeFile(platform_.OnDisk(real));
       if (!css) continue;
       TPageResult sheet;
       sheet.Page = InFolder(real);
@@ -236,6 +283,8 @@ class TChecker {
         link.Address = ref.Address;
         const std::string canonical = ResolveAddress(sheet.Url, Utf8ToUtf16(ref.Address));
         link.Url = canonical;
+        link.Candidate = ref.Candidate;
+        Loads(sheet.Page, canonical);
         const auto found = explainer_.CheckResource(link, canonical);
         if (found && ref.Import) pending.push_back(*found);
         explainer_.AuthorsMachine(link, Utf8ToUtf16(ref.Address), sheet.Url);
@@ -253,9 +302,13 @@ class TChecker {
   }
 
   void LeaveOutIgnored() {
-    if (options_.Ignored.empty()) return;
-    auto drop = [this](std::vector<TFinding>& findings) {
-      std::erase_if(findings, [this](const TFinding& f) { return options_.Ignored.count(f.Kind); });
+    // Without the shell's files, every program link would miss the launcher.
+    const bool noShell = result_.Shell == TShellFiles::Missing;
+    if (options_.Ignored.empty() && !noShell) return;
+    auto drop = [this, noShell](std::vector<TFinding>& findings) {
+      std::erase_if(findings, [this, noShell](const TFinding& f) {
+        return options_.Ignored.count(f.Kind) || (noShell && f.Kind == "no-launcher");
+      });
     };
     drop(result_.Findings);
     if (options_.Ignored.count("orphan")) result_.Orphans.clear();
@@ -305,7 +358,9 @@ TCheckResult CheckFolder(const std::string& folder, const TCheckOptions& options
   if (fs::is_empty(absolute, error)) throw std::runtime_error("the folder is empty: " + folder);
   std::string path = absolute.string();
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return TChecker(path, options).Run();
+  if (HoldsShell(path + "/")) return TChecker(path, options, TShellFiles::Folder, {}).Run();
+  const std::string kit = KitFolder(options.Kit);
+  return TChecker(path, options, kit.empty() ? TShellFiles::Missing : TShellFiles::Kit, kit).Run();
 }
 
 }  // namespace shell::check

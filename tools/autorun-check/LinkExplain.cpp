@@ -66,10 +66,11 @@ bool DriveLetterAddress(TStringView address) {
 }
 
 TLinkExplainer::TLinkExplainer(std::string appDir, int codePage,
-                               std::function<void(const std::string& real)> pageShown)
+                               std::function<void(const std::string& real)> pageShown,
+                               std::string shellFolder)
     : appDir_(std::move(appDir)),
       pageShown_(std::move(pageShown)),
-      platform_(Utf8ToUtf16(appDir_), codePage),
+      platform_(Utf8ToUtf16(appDir_), codePage, std::move(shellFolder)),
       router_(platform_, platform_, platform_) {}
 
 std::string TLinkExplainer::InFolder(const std::string& path) const {
@@ -230,7 +231,7 @@ void TLinkExplainer::Decide(TLinkResult& link, const std::string& canonical,
   for (const TDryRunAction& action : actions) {
     switch (action.Kind) {
       case TKind::ShowError:
-        link.Findings.push_back(ErrorShown(action, canonical));
+        link.Findings.push_back(ErrorShown(action, canonical, link.Url));
         if (link.Action.empty() || link.Action.ends_with("; ")) link.Action += "shows an error";
         break;
       case TKind::Start:
@@ -253,9 +254,20 @@ void TLinkExplainer::Decide(TLinkResult& link, const std::string& canonical,
   }
 }
 
-TFinding TLinkExplainer::ErrorShown(const TDryRunAction& action,
-                                    const std::string& canonical) const {
-  const std::string text = Utf16ToUtf8(action.Text);
+std::string TLinkExplainer::AuthorsSpelling(const TString& text, const std::string& written) const {
+  if (written.empty()) return Utf16ToUtf8(text);
+  const TString spelled = Utf8ToUtf16(written);
+  const TString lowered = platform_.Text().LowerCase(spelled);
+  TString out = text;
+  if (const size_t at = out.find(lowered); at != TString::npos && lowered != spelled)
+    out.replace(at, lowered.size(), spelled);
+  return Utf16ToUtf8(out);
+}
+
+TFinding TLinkExplainer::ErrorShown(const TDryRunAction& action, const std::string& canonical,
+                                    const std::string& reportedUrl) const {
+  const std::string written = WrittenTarget(reportedUrl, !ProgramFragment(reportedUrl).empty());
+  const std::string text = AuthorsSpelling(action.Text, written);
   const TUrlParts parts = SplitUrl(canonical);
   const std::string shown = "the user sees \"" + text + "\"";
   // Told apart by the shell's own message formats, not by their wording.
@@ -275,13 +287,15 @@ TFinding TLinkExplainer::ErrorShown(const TDryRunAction& action,
                   ": no page before the query exists, so the shell takes the address for a "
                   "file of that name. Point the link or the form at a page that exists"};
   }
-  return {TSeverity::Error, "missing-target", shown};
+  if (written.empty()) return {TSeverity::Error, "missing-target", shown};
+  return {TSeverity::Error, "missing-target",
+          "no file " + InFolder(Lexical(written)) + ": " + shown};
 }
 
 void TLinkExplainer::Started(TLinkResult& link, const TDryRunAction& action) {
   const std::string program = Utf16ToUtf8(action.Arguments.back());
   link.Action += "starts " + InFolder(program) + " through the launcher";
-  switch (ProgramFileKind(program)) {
+  switch (ProgramFileKind(platform_.OnDisk(program))) {
     case TProgramFile::Runs:
       break;
     case TProgramFile::WindowsProgram:

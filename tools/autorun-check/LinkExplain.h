@@ -29,8 +29,10 @@ bool DriveLetterAddress(TStringView address);
 class TLinkExplainer {
  public:
   // appDir ends in "/"; pageShown hears of every page below the folder that a link shows.
+  // shellFolder: the kit whose files count as the folder's where it lacks them, or empty.
   TLinkExplainer(std::string appDir, int codePage,
-                 std::function<void(const std::string& real)> pageShown);
+                 std::function<void(const std::string& real)> pageShown,
+                 std::string shellFolder = {});
   TLinkExplainer(const TLinkExplainer&) = delete;
   TLinkExplainer& operator=(const TLinkExplainer&) = delete;
 
@@ -72,7 +74,10 @@ class TLinkExplainer {
   // A path below the folder as a link on the page writes it: up to the folder they share.
   static std::string RelativeToPage(const std::string& pageUrl, const std::string& target);
   void Decide(TLinkResult& link, const std::string& canonical, const std::string& pageUrl);
-  TFinding ErrorShown(const TDryRunAction& action, const std::string& canonical) const;
+  TFinding ErrorShown(const TDryRunAction& action, const std::string& canonical,
+                      const std::string& reportedUrl) const;
+  // The shell's message with the file it names (in lower case) as the author's file is named.
+  std::string AuthorsSpelling(const TString& text, const std::string& written) const;
   void Started(TLinkResult& link, const TDryRunAction& action);
   // The fragment of a program link by fragment, as written ("Programs/Setup.exe"), or nothing.
   std::string ProgramFragment(const std::string& reportedUrl) const;

@@ -190,9 +190,170 @@ std::vector<std::string> SrcsetAddresses(std::string_view srcset) {
   return addresses;
 }
 
+// The words of an attribute such as rel, lower-cased.
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while ((at = SkipSpaces(text, at)) < text.size()) {
+    size_t end = at;
+    while (end < text.size() && !IsSpace(text[end])) ++end;
+    words.push_back(Lower(std::string(text.substr(at, end - at))));
+    at = end;
+  }
+  return words;
+}
+
+bool Contains(const std::vector<std::string>& words, std::string_view word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+std::string Trimmed(std::string_view text) {
+  const size_t begin = SkipSpaces(text, 0);
+  size_t end = text.size();
+  while (end > begin && IsSpace(text[end - 1])) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+bool IsJavaScriptType(const std::string& type) {
+  static const char* const kTypes[] = {"application/ecmascript",
+                                       "application/javascript",
+                                       "application/x-ecmascript",
+                                       "application/x-javascript",
+                                       "text/ecmascript",
+                                       "text/javascript",
+                                       "text/javascript1.0",
+                                       "text/javascript1.1",
+                                       "text/javascript1.2",
+                                       "text/javascript1.3",
+                                       "text/javascript1.4",
+                                       "text/javascript1.5",
+                                       "text/jscript",
+                                       "text/livescript",
+                                       "text/x-ecmascript",
+                                       "text/x-javascript"};
+  return std::any_of(std::begin(kTypes), std::end(kTypes),
+                     [&](const char* known) { return type == known; });
+}
+
+// A script that the engine runs (and so loads): a classic script of a JavaScript type, or a
+// module. A data block ("text/plain", "importmap", ...) loads nothing, nor does a nomodule
+// script, which an engine that knows modules leaves to older ones.
+bool RunsAsScript(const GumboElement& element) {
+  const GumboAttribute* type = gumbo_get_attribute(&element.attributes, "type");
+  const std::string written = type ? Lower(Trimmed(type->value)) : std::string();
+  if (written == "module") return true;
+  if (gumbo_get_attribute(&element.attributes, "nomodule") != nullptr) return false;
+  if (!written.empty()) return IsJavaScriptType(written);
+  const GumboAttribute* language = gumbo_get_attribute(&element.attributes, "language");
+  if (type == nullptr && language != nullptr && !std::string_view(language->value).empty())
+    return IsJavaScriptType("text/" + Lower(language->value));
+  return true;
+}
+
+// What a <link> loads with the page: style sheets (alternate ones too), the icon, what it asks
+// to preload as a kind the engine knows, prefetches and module preloads. The other kinds (next,
+// prev, alternate, canonical, manifest, help, ...) and rev links name a place and load nothing.
+bool LinkLoads(const std::vector<std::string>& rel, const GumboElement& element) {
+  if (Contains(rel, "stylesheet") || Contains(rel, "icon") || Contains(rel, "modulepreload") ||
+      Contains(rel, "prefetch"))
+    return true;
+  if (!Contains(rel, "preload")) return false;
+  const GumboAttribute* as = gumbo_get_attribute(&element.attributes, "as");
+  if (as == nullptr) return false;
+  const std::string kind = Lower(Trimmed(as->value));
+  return kind == "fetch" || kind == "font" || kind == "image" || kind == "script" ||
+         kind == "style" || kind == "track";
+}
+
+// An object's or embed's content that the engine shows as an image; any other (a page, an SVG
+// document, a text) is shown in a frame of its own, a navigation that the shell decides on.
+bool ShowsAsImage(const GumboElement& element, std::string_view address) {
+  const GumboAttribute* type = gumbo_get_attribute(&element.attributes, "type");
+  std::string mime = type ? Lower(Trimmed(type->value)) : std::string();
+  if (const size_t semicolon = mime.find(';'); semicolon != std::string::npos)
+    mime = Trimmed(mime.substr(0, semicolon));
+  if (!mime.empty())
+    return (mime.starts_with("image/") && mime != "image/svg+xml") || mime == "application/pdf" ||
+           mime == "application/x-shockwave-flash";
+  std::string path(address.substr(0, address.find_first_of("?#")));
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  const std::string extension = Lower(path.substr(dot + 1));
+  for (const char* image : {"png", "jpg", "jpeg", "jpe", "jfif", "pjpeg", "pjp", "gif", "webp",
+                            "bmp", "ico", "cur", "avif", "apng", "xbm"})
+    if (extension == image) return true;
+  // Plug-in content (a PDF, Flash) stays a resource: it is loaded, if at all, not navigated to.
+  return extension == "pdf" || extension == "swf";
+}
+
+// An iframe's srcdoc: a page of its own in an attribute, whose addresses resolve against the
+// page around it.
+struct TSrcdoc {
+  std::string Html;
+  unsigned Line;  // of the attribute
+};
+
+size_t FindNoCase(std::string_view text, std::string_view word, size_t from) {
+  for (size_t at = text.find('<', from); at != std::string_view::npos; at = text.find('<', at + 1))
+    if (WordAt(text, at, word)) return at;
+  return std::string_view::npos;
+}
+
+// The page as the engine's tokenizer sees it with scripts on: what a noscript element holds is
+// text up to its end tag, which the HTML parser (one without scripts) would take for elements;
+// here it becomes spaces (line breaks kept, so lines stay where they were). Comments and the
+// text of script, style and the other raw text elements are passed over as the tokenizer does.
+// Gives html itself when it holds no noscript, else a copy in keep.
+std::string_view WithoutNoscript(std::string_view html, std::string& keep) {
+  if (FindNoCase(html, "<noscript", 0) == std::string_view::npos) return html;
+  keep.assign(html);
+  std::string& out = keep;
+  static const char* const kRawText[] = {"script", "style",  "textarea", "title",
+                                         "xmp",    "iframe", "noembed",  "noframes"};
+  size_t at = 0;
+  while ((at = html.find('<', at)) != std::string_view::npos) {
+    if (html.substr(at).starts_with("<!--")) {
+      const size_t end = html.find("-->", at + 4);
+      if (end == std::string_view::npos) break;
+      at = end + 3;
+      continue;
+    }
+    size_t name = at + 1;
+    size_t nameEnd = name;
+    while (nameEnd < html.size() && std::isalpha(static_cast<unsigned char>(html[nameEnd])))
+      ++nameEnd;
+    const std::string tag = Lower(std::string(html.substr(name, nameEnd - name)));
+    const bool ended = nameEnd >= html.size() || IsSpace(html[nameEnd]) || html[nameEnd] == '>' ||
+                       html[nameEnd] == '/';
+    const size_t close = html.find('>', nameEnd);
+    if (close == std::string_view::npos) break;
+    at = close + 1;
+    if (!ended) continue;
+    if (tag == "noscript") {
+      const size_t end = FindNoCase(html, "</noscript", at);
+      const size_t stop = end == std::string_view::npos ? html.size() : end;
+      for (size_t i = at; i < stop; ++i)
+        if (out[i] != '\n') out[i] = ' ';
+      at = stop;
+      continue;
+    }
+    if (std::find(std::begin(kRawText), std::end(kRawText), tag) != std::end(kRawText)) {
+      const size_t end = FindNoCase(html, "</" + tag, at);
+      at = end == std::string_view::npos ? html.size() : end;
+    }
+  }
+  return out;
+}
+
+// The tree points into the text it was made from: keep holds it as long as the tree is used.
+const GumboOutput* Parse(const GumboOptions& options, std::string_view html, std::string& keep) {
+  const std::string_view page = WithoutNoscript(html, keep);
+  return gumbo_parse_with_options(&options, page.data(), page.size());
+}
+
 class TScanner {
  public:
-  explicit TScanner(TPageScan& scan) : scan_(scan) {}
+  TScanner(TPageScan& scan, std::vector<TSrcdoc>& srcdocs) : scan_(scan), srcdocs_(srcdocs) {}
 
   // Every element in document order, without recursion: a page may nest without end.
   void Visit(const GumboNode* root) {
@@ -204,8 +365,11 @@ class TScanner {
     std::vector<const GumboNode*> forms;
     auto enter = [&](const GumboNode* node) {
       if (node->type != GUMBO_NODE_ELEMENT) return;
+      // The engine runs scripts: what a noscript holds is text to it, never shown or loaded.
+      if (node->v.element.tag == GUMBO_TAG_NOSCRIPT) return;
       Element(node, forms);
       if (node->v.element.tag == GUMBO_TAG_FORM) forms.push_back(node);
+      if (IsMedia(node)) ++media_;
       open.push_back({node, 0});
     };
     enter(root);
@@ -220,11 +384,17 @@ class TScanner {
         forms.pop_back();
         formLink_ = static_cast<size_t>(-1);
       }
+      if (IsMedia(top.Node)) --media_;
       open.pop_back();
     }
   }
 
  private:
+  static bool IsMedia(const GumboNode* node) {
+    return node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+           (node->v.element.tag == GUMBO_TAG_VIDEO || node->v.element.tag == GUMBO_TAG_AUDIO);
+  }
+
   void Add(TLinkKind kind, const GumboElement& element, const char* name, const char* value,
            unsigned line) {
     TLinkRef link;
@@ -247,7 +417,16 @@ class TScanner {
     for (const TCssRef& ref : ScanCss(css, line)) {
       Add(TLinkKind::Resource, element, attribute, ref.Address.c_str(), ref.Line);
       scan_.Links.back().StyleSheet = ref.Import;
+      scan_.Links.back().Candidate = ref.Candidate;
     }
+  }
+
+  void AddSrcset(const GumboElement& element) {
+    if (const GumboAttribute* srcset = Attribute(element, "srcset"))
+      for (const std::string& address : SrcsetAddresses(srcset->value)) {
+        Add(TLinkKind::Resource, element, "srcset", address.c_str(), LineOf(*srcset));
+        scan_.Links.back().Candidate = true;
+      }
   }
 
   void AddIf(TLinkKind kind, const GumboElement& element, const char* name) {
@@ -294,7 +473,7 @@ class TScanner {
     if (const GumboAttribute* style = Attribute(element, "style"))
       AddCss(element, "style", style->value, LineOf(*style));
     if (element.tag_namespace == GUMBO_NAMESPACE_SVG) {
-      SvgElement(element);
+      SvgElement(node);
       return;
     }
     switch (element.tag) {
@@ -310,7 +489,13 @@ class TScanner {
       case GUMBO_TAG_FRAME:
         if (const GumboAttribute* name = Attribute(element, "name"))
           scan_.FrameNames.insert(Lower(name->value));
-        AddIf(TLinkKind::Frame, element, "src");
+        // An iframe shows its srcdoc, when it has one, instead of what src names.
+        if (const GumboAttribute* srcdoc = Attribute(element, "srcdoc");
+            srcdoc && element.tag == GUMBO_TAG_IFRAME) {
+          srcdocs_.push_back({srcdoc->value, LineOf(*srcdoc)});
+        } else {
+          AddIf(TLinkKind::Frame, element, "src");
+        }
         break;
       case GUMBO_TAG_FORM: {
         // A form without an action submits to its own page.
@@ -354,6 +539,7 @@ class TScanner {
         }
         break;
       case GUMBO_TAG_SCRIPT:
+        if (!RunsAsScript(element)) break;
         if (Attribute(element, "src") != nullptr) {
           AddIf(TLinkKind::Resource, element, "src");
         } else if (element.children.length > 0) {
@@ -379,46 +565,77 @@ class TScanner {
         }
         break;
       case GUMBO_TAG_IMG:
-      case GUMBO_TAG_SOURCE:
         AddIf(TLinkKind::Resource, element, "src");
-        if (const GumboAttribute* srcset = Attribute(element, "srcset"))
-          for (const std::string& address : SrcsetAddresses(srcset->value))
-            Add(TLinkKind::Resource, element, "srcset", address.c_str(), LineOf(*srcset));
+        AddSrcset(element);
+        break;
+      case GUMBO_TAG_SOURCE:
+        if (media_ > 0) {
+          if (const GumboAttribute* src = Attribute(element, "src")) {
+            Add(TLinkKind::Resource, element, "src", src->value, LineOf(*src));
+            scan_.Links.back().Media = true;
+          }
+        } else {
+          // A picture's source: one of the candidates the engine picks among.
+          const size_t first = scan_.Links.size();
+          AddSrcset(element);
+          for (size_t i = first; i < scan_.Links.size(); ++i) scan_.Links[i].Candidate = true;
+        }
         break;
       case GUMBO_TAG_VIDEO:
       case GUMBO_TAG_AUDIO:
-      case GUMBO_TAG_EMBED:
+        if (Attribute(element, "src") != nullptr) {
+          AddIf(TLinkKind::Resource, element, "src");
+          scan_.Links.back().Media = true;
+        }
+        if (element.tag == GUMBO_TAG_VIDEO) AddIf(TLinkKind::Resource, element, "poster");
+        break;
       case GUMBO_TAG_TRACK:
         AddIf(TLinkKind::Resource, element, "src");
         break;
-      case GUMBO_TAG_LINK:
+      case GUMBO_TAG_EMBED:
+      case GUMBO_TAG_OBJECT: {
+        const char* name = element.tag == GUMBO_TAG_EMBED ? "src" : "data";
+        if (const GumboAttribute* address = Attribute(element, name))
+          Add(ShowsAsImage(element, address->value) ? TLinkKind::Resource : TLinkKind::Frame,
+              element, name, address->value, LineOf(*address));
+        break;
+      }
+      case GUMBO_TAG_LINK: {
+        const GumboAttribute* rel = Attribute(element, "rel");
+        const GumboAttribute* href = Attribute(element, "href");
+        if (rel == nullptr || href == nullptr) break;
+        const std::vector<std::string> kinds = Words(rel->value);
+        if (!LinkLoads(kinds, element)) break;
         AddIf(TLinkKind::Resource, element, "href");
-        if (const GumboAttribute* rel = Attribute(element, "rel");
-            rel && Lower(rel->value).find("stylesheet") != std::string::npos &&
-            Attribute(element, "href") != nullptr)
-          scan_.Links.back().StyleSheet = true;
+        scan_.Links.back().StyleSheet = Contains(kinds, "stylesheet");
         break;
-      case GUMBO_TAG_OBJECT:
-        AddIf(TLinkKind::Resource, element, "data");
-        break;
+      }
       default:
         break;
     }
   }
 
-  // SVG's image and use load what their href (or xlink:href) names.
-  void SvgElement(const GumboElement& element) {
+  // SVG's image, use, feImage and script load what their href (or xlink:href) names; its style
+  // elements are style sheets as HTML's are.
+  void SvgElement(const GumboNode* node) {
+    const GumboElement& element = node->v.element;
     GumboStringPiece name = element.original_tag;
     if (name.length == 0) return;  // an element the parser made
     gumbo_tag_from_original_text(&name);
     const std::string tag = Lower(std::string(name.data, name.length));
-    if (tag != "image" && tag != "use") return;
+    if (tag == "style") {
+      if (element.children.length > 0)
+        AddCss(element, "text", TextOf(node), element.start_pos.line);
+      return;
+    }
+    if (tag != "image" && tag != "use" && tag != "feimage" && tag != "script") return;
+    if (tag == "script" && !RunsAsScript(element)) return;
     const GumboAttribute* href = Attribute(element, "href");
     if (href == nullptr) return;
     const bool xlink = href->attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK;
     TLinkRef link;
     link.Kind = TLinkKind::Resource;
-    link.Element = tag;
+    link.Element = tag == "feimage" ? "feImage" : tag;
     link.Attribute = xlink ? "xlink:href" : "href";
     link.Line = LineOf(*href);
     link.Address = Utf8ToUtf16(href->value);
@@ -426,6 +643,8 @@ class TScanner {
   }
 
   TPageScan& scan_;
+  std::vector<TSrcdoc>& srcdocs_;
+  size_t media_ = 0;  // open video and audio elements
   size_t formLink_ = static_cast<size_t>(-1);
   bool baseSeen_ = false;
   bool titleSeen_ = false;
@@ -524,8 +743,35 @@ TPageScan ScanPage(std::string_view html) {
   options.deallocator = &TArena::Free;
   options.userdata = &arena;
   options.max_errors = 0;  // the page's HTML errors are none of the check's business
-  const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-  TScanner(scan).Visit(output->root);
+  std::string keep;
+  const GumboOutput* output = Parse(options, html, keep);
+  std::vector<TSrcdoc> srcdocs;
+  TScanner(scan, srcdocs).Visit(output->root);
+  // The srcdoc pages, and theirs, each as the parser can read it, no deeper than a few levels
+  // (each is an attribute of the one around it, its quotes written as references once more).
+  constexpr int kMaxSrcdocDepth = 8;
+  for (int depth = 0; depth < kMaxSrcdocDepth && !srcdocs.empty(); ++depth) {
+    std::vector<TSrcdoc> inner;
+    for (const TSrcdoc& srcdoc : srcdocs) {
+      if (!ParserCanRead(MeasurePageShape(srcdoc.Html))) continue;
+      TPageScan part;
+      std::string keepPart;
+      const GumboOutput* parsed = Parse(options, srcdoc.Html, keepPart);
+      std::vector<TSrcdoc> nested;
+      TScanner(part, nested).Visit(parsed->root);
+      // Lines count from the attribute's; a srcdoc's own base, title and sections are its own.
+      for (TLinkRef& link : part.Links) {
+        link.Line += srcdoc.Line - 1;
+        scan.Links.push_back(std::move(link));
+      }
+      scan.FrameNames.insert(part.FrameNames.begin(), part.FrameNames.end());
+      for (TSrcdoc& next : nested) {
+        next.Line += srcdoc.Line - 1;
+        inner.push_back(std::move(next));
+      }
+    }
+    srcdocs = std::move(inner);
+  }
   return scan;
 }
 

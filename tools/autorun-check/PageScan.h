@@ -13,7 +13,8 @@ namespace shell::check {
 
 enum class TLinkKind {
   Anchor,      // a[href] or area[href]: a click
-  Frame,       // iframe[src] or frame[src]: loaded with the page
+  Frame,       // iframe[src], frame[src], and object[data] or embed[src] that is no image:
+               // a navigation of a frame, loaded with the page
   Form,        // form[action]: a submission
   Refresh,     // meta http-equiv=refresh: loaded after the delay
   WindowOpen,  // window.open('...') with a literal address, found by a pattern in a script
@@ -32,6 +33,9 @@ struct TLinkRef {
   bool FormGet = false;       // a form that submits by GET: its fields become the query
   TString FormQuery;          // the query such a submission makes, without "?"
   bool StyleSheet = false;    // a resource that is a style sheet (link rel=stylesheet, @import)
+  bool Candidate = false;     // one of several the engine picks among for the screen (srcset,
+                              // image-set(), a picture's sources)
+  bool Media = false;         // a video's or audio's source, which the engine must play
 };
 
 struct TPageScan {
@@ -44,7 +48,10 @@ struct TPageScan {
   std::vector<TLinkRef> Links;       // in document order
 };
 
-// Scans UTF-8 HTML text; a page beyond the parser's bounds (PageShape.h) is measured only.
+// Scans UTF-8 HTML text as the engine reads it with scripts on (what a <noscript> holds, a script
+// of a type that does not run, a <link> of a kind that loads nothing are left out); an iframe's
+// srcdoc is scanned as part of the page. A page beyond the parser's bounds (PageShape.h) is
+// measured only.
 TPageScan ScanPage(std::string_view html);
 
 }  // namespace shell::check

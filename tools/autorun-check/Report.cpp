@@ -55,6 +55,10 @@ class TJsonWriter {
   }
   void String(std::string_view text) { String(std::string(text)); }
   void Key(const char* key) { writer_.Key(key); }
+  void Key(const std::string& key) {
+    const std::string readable = Readable(key);
+    writer_.Key(readable.data(), static_cast<rapidjson::SizeType>(readable.size()));
+  }
   void Field(const char* key, const std::string& text) {
     Key(key);
     String(text);
@@ -117,6 +121,7 @@ void JsonPage(TJsonWriter& json, const TPageResult& page) {
     json.Field("url", link.Url);
     json.Field("action", link.Action);
     json.Field("byPattern", link.ByPattern);
+    json.Field("candidate", link.Candidate);
     JsonFindings(json, "findings", link.Findings);
     json.EndObject();
   }
@@ -230,9 +235,23 @@ std::string SummaryLine(const TCheckResult& result) {
          Plural(result.Warnings, "warning", "warnings");
 }
 
+std::string FolderLine(const TCheckResult& result) {
+  switch (result.Shell) {
+    case TShellFiles::Kit:
+      return result.Folder + " (your files with the kit's shell in place, as make-disc puts them " +
+             "together; the shell from " + result.Kit + ")";
+    case TShellFiles::Missing:
+      return result.Folder +
+             " (your files alone: no kit was found, so the shell's own places are not checked)";
+    case TShellFiles::Folder:
+      break;
+  }
+  return result.Folder;
+}
+
 void WriteGroupedText(const TCheckResult& result, std::ostream& out) {
   const std::vector<TGroup> groups = Groups(result);
-  out << result.Folder << ": " << SummaryLine(result) << "\n";
+  out << FolderLine(result) << ": " << SummaryLine(result) << "\n";
   if (groups.empty()) return;
   std::map<std::string, size_t> kinds;
   for (const auto& group : groups) kinds[group.Kind] += group.Places.size();
@@ -253,16 +272,23 @@ void WriteGroupedText(const TCheckResult& result, std::ostream& out) {
     out << "\n" << GroupTitle(group) << "\n  " << OneLine(group.Message) << "\n";
     const TPageResult* page = nullptr;
     std::string lines;
+    size_t count = 0;
     auto flush = [&] {
-      if (page) out << "  " << page->Page << (lines.empty() ? "" : ": " + lines) << "\n";
+      if (page)
+        out << "  " << page->Page
+            << (lines.empty() ? "" : (count == 1 ? ": line " : ": lines ") + lines) << "\n";
       lines.clear();
+      count = 0;
     };
     for (const auto& place : group.Places) {
       if (place.Page != page) {
         flush();
         page = place.Page;
       }
-      if (place.Link) lines += (lines.empty() ? "" : ", ") + std::to_string(place.Link->Line);
+      if (place.Link) {
+        lines += (lines.empty() ? "" : ", ") + std::to_string(place.Link->Line);
+        ++count;
+      }
     }
     flush();
   }
@@ -270,10 +296,8 @@ void WriteGroupedText(const TCheckResult& result, std::ostream& out) {
 }
 
 void WriteText(const TCheckResult& result, std::ostream& out) {
-  if (!result.Findings.empty()) {
-    out << result.Folder << "\n";
-    WriteFindings(result.Findings, "  ", out);
-  }
+  out << FolderLine(result) << "\n";
+  WriteFindings(result.Findings, "  ", out);
   for (const auto& page : result.Pages) {
     out << page.Page << "\n";
     WriteFindings(page.Findings, "  ", out);
@@ -296,6 +320,10 @@ void WriteJson(const TCheckResult& result, std::ostream& out) {
   json.StartObject();
   json.Field("schema", static_cast<size_t>(kJsonSchemaVersion));
   json.Field("folder", result.Folder);
+  json.Field("shell", std::string(result.Shell == TShellFiles::Folder ? "folder"
+                                  : result.Shell == TShellFiles::Kit  ? "kit"
+                                                                      : "missing"));
+  if (result.Shell == TShellFiles::Kit) json.Field("kit", result.Kit);
   json.Key("kinds");
   json.StartArray();
   for (const TFindingKind& kind : FindingKinds()) {
@@ -329,6 +357,16 @@ void WriteJson(const TCheckResult& result, std::ostream& out) {
     json.Flush();
   }
   json.EndArray();
+  json.Key("loads");
+  json.StartObject();
+  for (const auto& [from, files] : result.Loads) {
+    json.Key(from);
+    json.StartArray();
+    for (const std::string& file : files) json.String(file);
+    json.EndArray();
+    json.Flush();
+  }
+  json.EndObject();
   json.EndObject();
   json.Flush();
   out << "\n";

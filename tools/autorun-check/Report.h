@@ -9,6 +9,8 @@
 
 namespace shell::check {
 
+// The folder, and where the shell's own files came from when not from it.
+std::string FolderLine(const TCheckResult& result);
 // "12 pages, 140 links: 2 errors, 5 warnings"
 std::string SummaryLine(const TCheckResult& result);
 
@@ -22,6 +24,6 @@ void WriteJson(const TCheckResult& result, std::ostream& out);
 // Text for a reader, whatever its bytes: valid UTF-8 passes, every other byte becomes "\xE9".
 std::string Readable(const std::string& bytes);
 
-inline constexpr int kJsonSchemaVersion = 2;
+inline constexpr int kJsonSchemaVersion = 3;
 
 }  // namespace shell::check

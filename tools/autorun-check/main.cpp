@@ -16,7 +16,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: autorun-check [--all | --json] [--orphans] [--strict] [--ignore KIND]... [FOLDER]\n"
+    "usage: autorun-check [--all | --json] [--orphans] [--strict] [--ignore KIND]... [--kit KIT]\n"
+    "                     [FOLDER]\n"
     "Checks the pages and links of a distribution folder (default: the current folder) the way\n"
     "the shell treats them, from FOLDER/Content/index.html on. Prints the problems grouped by\n"
     "what mends them: the counts of each kind and the largest groups first.\n"
@@ -25,6 +26,8 @@ constexpr const char* kUsage =
     "  --orphans      also list the files under FOLDER that no link reaches\n"
     "  --strict       warnings fail the check too\n"
     "  --ignore KIND  leave out the findings of that kind (repeatable; --ignore list names them)\n"
+    "  --kit KIT      the kit whose shell goes with an author's folder that holds none of the\n"
+    "                 shell's files (default: the kit this program lies in), as make-disc does\n"
     "Exit code: 0 without errors, 1 with errors (or warnings with --strict), 2 when the folder\n"
     "cannot be checked (missing, unreadable or empty) or the command line is wrong.\n";
 
@@ -62,6 +65,18 @@ class TProgress {
   Clock::time_point last_{};
 };
 
+// The kit this program lies in (KIT/AutoPlay/Tools/autorun-check), or nothing.
+std::string OwnKit() {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (length <= 0) return {};
+  std::string path(self, static_cast<size_t>(length));
+  const std::string tools = "/AutoPlay/Tools/";
+  const size_t at = path.rfind(tools);
+  if (at == std::string::npos || path.find('/', at + tools.size()) != std::string::npos) return {};
+  return path.substr(0, at);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +106,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.Ignored.insert(kind);
+    } else if (arg == "--kit" && i + 1 < argc) {
+      options.Kit = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -104,6 +121,7 @@ int main(int argc, char** argv) {
   }
   try {
     options.CodePage = shell::UserAnsiCodePage();
+    if (options.Kit.empty()) options.Kit = OwnKit();
     shell::check::TCheckResult result;
     {
       TProgress progress;
