@@ -30,6 +30,7 @@ class TDialog : public ISaveDialog {
  public:
   TDialog(bool confirm, int& created) : confirm_(confirm) { ++created; }
   void SetFileName(const TString&) override {}
+  void SetFolder(const TString&) override {}
   bool Execute() override { return confirm_; }
   TString FileName() const override { return u"/tmp/target"; }
 
